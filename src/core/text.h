@@ -1,0 +1,24 @@
+// Small text helpers shared by the readers and writers: printf-style formatting
+// into std::string, the positional number conversions of the token-based file
+// formats, and case-insensitive comparison.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace folvane {
+
+/// printf into a std::string of whatever length the text needs.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// The leading decimal integer of a token (optional blanks and sign, then digits),
+/// 0 when there is none; values beyond the int32 range are clamped.
+int LeadingInt(std::string_view token);
+
+/// Standard decimal conversion of a token; 0 when it does not start with a number.
+double ToReal(std::string_view token);
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+std::string ToUpper(std::string_view text);
+
+}  // namespace folvane
