@@ -1,1 +1,39 @@
+#include "core/text.h"
+
 #include <gtest/gtest.h>
+
+namespace folvane {
+namespace {
+
+TEST(LeadingInt, TakesTheLeadingDecimalInteger) {
+  const struct {
+    const char* token;
+    int value;
+  } cases[] = {{"150.0", 150}, {"7.5", 7}, {"  -12x", -12}, {"+3", 3}, {"", 0},
+               {"abc", 0},     {"-", 0},   {"99999999999", 2147483647},
+               {"-99999999999", -2147483647 - 1}};
+  for (const auto& c : cases) EXPECT_EQ(LeadingInt(c.token), c.value) << c.token;
+}
+
+TEST(ToReal, ConvertsOrGivesZero) {
+  EXPECT_DOUBLE_EQ(ToReal("12.5"), 12.5);
+  EXPECT_DOUBLE_EQ(ToReal("-3e1"), -30.0);
+  EXPECT_DOUBLE_EQ(ToReal("x"), 0.0);
+  EXPECT_DOUBLE_EQ(ToReal(""), 0.0);
+}
+
+TEST(Format, SizesToTheText) {
+  EXPECT_EQ(Format("%5.1f|%s", 45.0, "ab"), " 45.0|ab");
+  const std::string long_text(5000, 'z');
+  EXPECT_EQ(Format("<%s>", long_text.c_str()).size(), 5002u);
+  EXPECT_EQ(Format("%s", ""), "");
+}
+
+TEST(EqualsIgnoreCase, ComparesWithoutCase) {
+  EXPECT_TRUE(EqualsIgnoreCase("true", "TRUE"));
+  EXPECT_FALSE(EqualsIgnoreCase("TRUEX", "TRUE"));
+  EXPECT_EQ(ToUpper(".imp"), ".IMP");
+}
+
+}  // namespace
+}  // namespace folvane
