@@ -49,6 +49,16 @@ double ToReal(std::string_view token) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
+std::string EscapePsString(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\\' || c == '(' || c == ')') escaped.push_back('\\');
+    escaped.push_back(c);
+  }
+  return escaped;
+}
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

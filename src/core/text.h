@@ -18,6 +18,11 @@ int LeadingInt(std::string_view token);
 /// Standard decimal conversion of a token; 0 when it does not start with a number.
 double ToReal(std::string_view token);
 
+/// The text escaped for a PostScript string literal "(...)": a backslash before each
+/// backslash and parenthesis, so a name cannot end the string early. Text without
+/// those characters is returned unchanged.
+std::string EscapePsString(std::string_view text);
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 std::string ToUpper(std::string_view text);
 

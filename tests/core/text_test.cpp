@@ -35,5 +35,12 @@ TEST(EqualsIgnoreCase, ComparesWithoutCase) {
   EXPECT_EQ(ToUpper(".imp"), ".IMP");
 }
 
+TEST(EscapePsString, EscapesWhatWouldEndTheString) {
+  EXPECT_EQ(EscapePsString("page 1.eps"), "page 1.eps");
+  EXPECT_EQ(EscapePsString("a)b.eps"), "a\\)b.eps");
+  EXPECT_EQ(EscapePsString("(x)\\y"), "\\(x\\)\\\\y");
+  EXPECT_EQ(EscapePsString(""), "");
+}
+
 }  // namespace
 }  // namespace folvane
