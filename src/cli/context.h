@@ -38,5 +38,6 @@ struct Context {
 void AddSettingsCommands(CLI::App& app, Context& context);
 void AddTemplateCommands(CLI::App& app, Context& context);
 void AddIndexCommands(CLI::App& app, Context& context);
+void AddColourCommands(CLI::App& app, Context& context);
 
 }  // namespace folvane::cli

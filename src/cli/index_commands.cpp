@@ -1,4 +1,4 @@
-// folvane-cli index, bbox and colours: the page files' comments and plate colours.
+// folvane-cli index and bbox: the page files' structuring comments and bounding boxes.
 #include <iostream>
 #include <memory>
 

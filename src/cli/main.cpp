@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   AddSettingsCommands(app, context);
   AddTemplateCommands(app, context);
   AddIndexCommands(app, context);
+  AddColourCommands(app, context);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,4 +1,4 @@
-#include "publications/plate_colours.h"
+#include "engine/plate_colour_list.h"
 
 #include <algorithm>
 #include <string_view>

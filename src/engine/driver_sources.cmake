@@ -1,0 +1,4 @@
+target_sources(folvane_engine PRIVATE
+  plate_colour_list.cpp
+  plate_colours.cpp
+  sections.cpp)
