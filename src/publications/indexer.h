@@ -8,19 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bounding_box.h"
 #include "core/progress.h"
 
 namespace folvane {
-
-/// A page's bounding box in PostScript points: lower left and upper right corner.
-struct BoundingBox {
-  int llx = 0;
-  int lly = 0;
-  int urx = 0;
-  int ury = 0;
-
-  bool operator==(const BoundingBox&) const = default;
-};
 
 /// Holds one comment index at a time; each scan replaces it. Not re-entrant: a scan
 /// started from within the progress check of a running scan is refused.
