@@ -1,0 +1,1 @@
+target_sources(folvane_engine PRIVATE job_text.cpp)
