@@ -39,5 +39,6 @@ void AddSettingsCommands(CLI::App& app, Context& context);
 void AddTemplateCommands(CLI::App& app, Context& context);
 void AddIndexCommands(CLI::App& app, Context& context);
 void AddColourCommands(CLI::App& app, Context& context);
+void AddImposeCommand(CLI::App& app, Context& context);
 
 }  // namespace folvane::cli

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   AddTemplateCommands(app, context);
   AddIndexCommands(app, context);
   AddColourCommands(app, context);
+  AddImposeCommand(app, context);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
