@@ -1,7 +1,8 @@
 #!/bin/bash
-# Writes the Folvane sample pages page01.eps .. page08.eps and
-# page-cyan.eps: A4 EPS pages with a light background tint, a frame
-# 10 mm inside the edge, a big page number and a caption.
+# Writes the Folvane sample pages page01.eps .. page08.eps (A4 EPS pages with a
+# light background tint, a frame 10 mm inside the edge, a big page number and a
+# caption) and page-cyan.ps, the same as a PostScript page that names its plate
+# colour: plate colours are read from PostScript pages, not from EPS files.
 # Usage: make-samples.sh [output-directory]   (default: this script's folder)
 set -eu
 
@@ -20,11 +21,11 @@ tints=(
   "0.88 0.88 0.88"
 )
 
-# write_page FILE NUMBER TINT CAPTION [EXTRA-DSC-LINE]
+# write_page FILE NUMBER TINT CAPTION [EXTRA-DSC-LINE [FIRST-LINE]]
 write_page() {
-  file=$1 num=$2 tint=$3 caption=$4 extra=${5:-}
+  file=$1 num=$2 tint=$3 caption=$4 extra=${5:-} first=${6:-'%!PS-Adobe-3.0 EPSF-3.0'}
   {
-    printf '%%!PS-Adobe-3.0 EPSF-3.0\n'
+    printf '%s\n' "$first"
     printf '%%%%BoundingBox: 0 0 595 842\n'
     printf '%%%%HiResBoundingBox: 0 0 595.276 841.89\n'
     printf '%%%%Title: %s\n' "$(basename "$file")"
@@ -74,5 +75,5 @@ while [ "$n" -le 8 ]; do
   n=$((n + 1))
 done
 
-write_page "$out/page-cyan.eps" 1 "${tints[0]}" \
-  "Folvane sample page 1 (Cyan plate)" '%%PlateColor: Cyan'
+write_page "$out/page-cyan.ps" 1 "${tints[0]}" \
+  "Folvane sample page 1 (Cyan plate)" '%%PlateColor: Cyan' '%!PS-Adobe-3.0'
