@@ -1,6 +1,6 @@
-// Helpers of the indexer tests: a temporary folder that removes itself, whole-file
-// reads and writes, DOS EPS binary headers, and running another program (the CLI,
-// Ghostscript, groff) with an argument vector and its output in files.
+// Helpers of the indexer tests: whole-file reads and writes, DOS EPS binary
+// headers, and running another program (the CLI, Ghostscript, groff) with an
+// argument vector and its output in files.
 #pragma once
 
 #include <fcntl.h>
@@ -19,32 +19,9 @@
 
 #include "core/progress.h"
 #include "publications/indexer.h"
+#include "support/temp_dir.h"
 
 namespace folvane::testing {
-
-/// A fresh folder under the system's temporary folder, removed with its contents.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "folvane-indexer-XXXXXX");
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
