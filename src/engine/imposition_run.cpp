@@ -127,8 +127,7 @@ bool Run::OpenOutputNow(OutputScope scope) {
 
 bool Run::Emit(std::string_view text) {
   if (output_.Output && output_.Output->Write(text)) return true;
-  if (!write_failed_ && output_.Output) Tell(WriteFailureMessage(*output_.Output).text,
-                                             WriteFailureMessage(*output_.Output).title, Icon::Error);
+  if (!write_failed_ && output_.Output) services_.Op.Tell(WriteFailureMessage(*output_.Output));
   write_failed_ = true;
   state_.RunOk = false;
   return false;
@@ -284,7 +283,7 @@ bool Run::ImposeSection(TokenReader& in, BodyReader& body, int index) {
       if (!OpenOutputNow(OutputScope::Section)) return Fail();
     }
     Log(std::string(90, '-'));
-    if (!body.ReadPageRecord()) continue;
+    if (!body.ReadPageRecord()) break;  // the Template ends here
     if (!ImposeItem(section)) return false;
   }
   return true;
