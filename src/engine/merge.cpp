@@ -93,6 +93,38 @@ std::size_t ScanLine(const char* data, std::size_t count, std::size_t offset, Li
   const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
   const __m128i zero = _mm_setzero_si128();
   const __m128i percent = _mm_set1_epi8('%');
+  // 64 bytes at a time while they last, so that most lines of text, and of binary
+  // data, end within the first step; then 16 at a time.
+  for (; i + 64 <= count; i += 64) {
+    std::uint64_t end_bits = 0, zero_bits = 0, percent_bits = 0;
+    for (int part = 0; part < 4; ++part) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * part));
+      const __m128i ends = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, ctrl_d), _mm_cmpeq_epi8(bytes, line_feed)),
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, ctrl_z)));
+      auto bits = [part](__m128i matches) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matches)))
+               << (16 * part);
+      };
+      end_bits |= bits(ends);
+      zero_bits |= bits(_mm_cmpeq_epi8(bytes, zero));
+      percent_bits |= bits(_mm_cmpeq_epi8(bytes, percent));
+    }
+    const std::uint64_t in_line =
+        end_bits != 0 ? (end_bits & (0 - end_bits)) - 1 : ~std::uint64_t{0};
+    zero_bits &= in_line;
+    percent_bits &= in_line;
+    const std::size_t zero_at =
+        zero_bits != 0 ? offset + i + static_cast<std::size_t>(__builtin_ctzll(zero_bits))
+                       : std::string_view::npos;
+    first_zero = std::min(first_zero, zero_at);
+    const std::uint64_t pairs =
+        (percent_bits & (percent_bits >> 1)) | (last_percent ? percent_bits & 1u : 0u);
+    comment = comment || pairs != 0;
+    last_percent = (percent_bits >> 63) != 0;
+    if (end_bits != 0) return done(i + static_cast<std::size_t>(__builtin_ctzll(end_bits)));
+  }
   for (; i + 16 <= count; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     const __m128i ends = _mm_or_si128(
@@ -431,9 +463,12 @@ bool CopyLines(const MergeContext& context, int source_fd) {
       append(corrected.data(), corrected.size());
       if (keep_terminator) append(&terminator, 1);
       context.Window.Log("OPI comment corrected");
-    } else if (keep_terminator && line.size() == reader.LineSize()) {
-      // The line and its terminator lie side by side in the reader's buffer.
+    } else if (ended && line.size() == reader.LineSize()) {
+      // The line and its terminator lie side by side in the reader's buffer: both
+      // are copied, and the terminator counts only when it is kept. No branch on
+      // the terminator, which in binary data is any of the four.
       append_from_reader(line.data(), line.size() + 1);
+      pending_size -= keep_terminator ? 0 : 1;
     } else {
       append(line.data(), line.size());
       if (keep_terminator) append(&terminator, 1);

@@ -32,7 +32,12 @@ std::string BarNameToken(std::string_view name) {
     return (static_cast<unsigned char>(c) & 0x7F) == ' ';
   });
   if (!blank) return std::string(name);
-  return "\"" + std::string(name) + "\"";
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += '"';
+  quoted += name;
+  quoted += '"';
+  return quoted;
 }
 
 /// The written sheet: the Template's grid as the body describes it, turned a
