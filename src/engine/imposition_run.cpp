@@ -312,7 +312,8 @@ bool Run::ImposeItem(const Section& section) {
   }
   state_.PageFile = page;
   SourceFile source;
-  if (!special && !source.Open(page) && !s_.TestTemplate) {
+  // A folder opens for reading but holds no page: it is not found either.
+  if (!special && (IsDirectory(page) || !source.Open(page)) && !s_.TestTemplate) {
     if (!FileExists(page) || IsDirectory(page)) {
       Tell("ERROR MERGING - File Not Found!", page, Icon::Error);
     } else {
