@@ -1,1 +1,0 @@
-target_sources(folvane_engine PRIVATE job_text.cpp)

@@ -1,1 +1,0 @@
-folvane_test(job_text_tests job_text_test.cpp LIBS folvane_engine folvane_core)
