@@ -34,33 +34,33 @@ bool StrictInt(const std::string& text, int& value) {
 }
 
 /// Applies one --assign to the section table; false with a message when it is bad.
-bool Assign(const std::string& spec, Sections& sections, int section_count, std::string& error) {
-  const auto first = spec.find(':');
-  const auto last = spec.rfind(':');
+bool Assign(const std::string& assignment, Sections& sections, int section_count, std::string& error) {
+  const auto first = assignment.find(':');
+  const auto last = assignment.rfind(':');
   if (first == std::string::npos || first == last) {
-    error = "--assign \"" + spec + "\": give ANGLE:COLOUR:SECTIONS, for example 15:Cyan:1-3";
+    error = "--assign \"" + assignment + "\": give ANGLE:COLOUR:SECTIONS, for example 15:Cyan:1-3";
     return false;
   }
-  const std::string angle = Trim(spec.substr(0, first));
-  const std::string colour = spec.substr(first + 1, last - first - 1);
-  const std::string text = Trim(spec.substr(last + 1));
+  const std::string angle = Trim(assignment.substr(0, first));
+  const std::string colour = assignment.substr(first + 1, last - first - 1);
+  const std::string text = Trim(assignment.substr(last + 1));
   std::string missing;
   if (angle.empty()) missing += "Angle needs to be set. ";
   if (colour.empty()) missing += "Enter a colour name. ";
   if (text.empty()) missing += "No sections entered.";
   if (!missing.empty()) {
-    error = "--assign \"" + spec + "\": " + missing + " - Correct and try again.";
+    error = "--assign \"" + assignment + "\": " + missing + " - Correct and try again.";
     return false;
   }
   int degrees = 0;
   if (!StrictInt(angle, degrees)) {
-    error = "--assign \"" + spec + "\": the angle \"" + angle + "\" is not a whole number";
+    error = "--assign \"" + assignment + "\": the angle \"" + angle + "\" is not a whole number";
     return false;
   }
   const std::optional<std::vector<int>> chosen = ParseSectionText(text, section_count);
   if (!chosen) {
     error = Format("--assign \"%s\": the sections \"%s\" are not numbers and ranges of 1 to %d",
-                   spec.c_str(), text.c_str(), section_count);
+                   assignment.c_str(), text.c_str(), section_count);
     return false;
   }
   for (const int s : *chosen) {
@@ -98,9 +98,9 @@ void RunColours(const ColourOptions& options, Context& context) {
         }
       }
     }
-    for (const std::string& spec : options.assign) {
+    for (const std::string& assignment : options.assign) {
       std::string error;
-      if (!Assign(spec, sections, state.SectionCount, error)) {
+      if (!Assign(assignment, sections, state.SectionCount, error)) {
         std::cerr << "folvane-cli colours: " << error << "\n";
         context.exit_status = kExitUsage;
         return;
