@@ -1,6 +1,7 @@
 #include "core/text.h"
 
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -45,8 +46,31 @@ int LeadingInt(std::string_view token) {
 }
 
 double ToReal(std::string_view token) {
-  const std::string copy(token);
-  return std::strtod(copy.c_str(), nullptr);
+  // Only a plain decimal number counts: "nan", "inf" and hexadecimal forms, which
+  // strtod would take, read as 0, and so does a value too large to be finite.
+  std::size_t i = 0;
+  while (i < token.size() && std::isspace(static_cast<unsigned char>(token[i]))) ++i;
+  const std::size_t start = i;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  bool any = digits();
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    any = digits() || any;
+  }
+  if (!any) return 0.0;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    const std::size_t mark = i++;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (!digits()) i = mark;
+  }
+  const std::string number(token.substr(start, i - start));
+  const double value = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0.0;
 }
 
 std::string EscapePsString(std::string_view text) {

@@ -200,9 +200,13 @@ class BlockScan {
       ScanBlock(bytes, count, block_start);
 
       if (!scan_whole_file && block_end > scan_limit) {
-        // Head and tail: jump to the last bytes of the data, once.
+        // Head and tail: jump to the last bytes of the data, once. A jump never goes
+        // back into what this block has read already: where the last bytes begin
+        // before its end, the scan simply goes on from there (or, past the end of
+        // the data, stops), so no comment is recorded twice.
         scan_limit = data_end;
-        block_end = data_end > kTailStart ? data_end - kTailStart : 0;
+        const std::uint64_t tail_end = data_end > kTailStart ? data_end - kTailStart : 0;
+        block_end = std::max(block_end, tail_end);
         scan_whole_file = true;
       }
       offset = block_end > kOverlap ? block_end - kOverlap : 0;

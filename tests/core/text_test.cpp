@@ -20,6 +20,14 @@ TEST(ToReal, ConvertsOrGivesZero) {
   EXPECT_DOUBLE_EQ(ToReal("-3e1"), -30.0);
   EXPECT_DOUBLE_EQ(ToReal("x"), 0.0);
   EXPECT_DOUBLE_EQ(ToReal(""), 0.0);
+  EXPECT_DOUBLE_EQ(ToReal(" 090"), 90.0);
+  EXPECT_DOUBLE_EQ(ToReal("-.5x"), -0.5);
+  EXPECT_DOUBLE_EQ(ToReal("3e"), 3.0);
+  EXPECT_DOUBLE_EQ(ToReal("2.5E+1"), 25.0);
+  // Only decimal numbers: these would put "nan" or "inf" into a job.
+  for (const char* token : {"nan", "inf", "-infinity", "NAN(1)", "1e999", ".", "-"})
+    EXPECT_DOUBLE_EQ(ToReal(token), 0.0) << token;
+  EXPECT_DOUBLE_EQ(ToReal("0x10"), 0.0);
 }
 
 TEST(Format, SizesToTheText) {

@@ -36,12 +36,19 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-/// Every index line is an offset inside the file, a comma and at most 1024 bytes.
+/// Every index line is an offset inside the file, a comma and at most 1024 bytes;
+/// the offsets ascend, each comment being found once.
 void ExpectWellFormed(const std::vector<std::string>& index, std::size_t file_size) {
+  unsigned long long previous = 0;
   for (std::size_t i = 2; i < index.size(); ++i) {
     const std::size_t comma = index[i].find(',');
     ASSERT_NE(comma, std::string::npos) << i;
-    EXPECT_LT(std::stoull(index[i].substr(0, comma)), file_size) << index[i].substr(0, 40);
+    const unsigned long long offset = std::stoull(index[i].substr(0, comma));
+    EXPECT_LT(offset, file_size) << index[i].substr(0, 40);
+    if (i > 2) {
+      EXPECT_GT(offset, previous) << index[i].substr(0, 40);
+    }
+    previous = offset;
     EXPECT_LE(index[i].size() - comma - 1, 1024u);
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -369,6 +370,76 @@ TEST_F(HeadAndTailTest, WithTheFlagTheWholeFileIsScanned) {
   EXPECT_TRUE(Contains(index, std::to_string(kSize - 5007) + ",%%PlateColor: Edge"));
   EXPECT_EQ(progress.maximum, static_cast<long long>(kSize));
   EXPECT_EQ(progress.positions.back(), static_cast<long long>(kSize));
+}
+
+/// The offsets of the index lines after the first two, in index order.
+std::vector<long long> Offsets(const std::vector<std::string>& index) {
+  std::vector<long long> offsets;
+  for (std::size_t i = 2; i < index.size(); ++i) offsets.push_back(std::stoll(index[i]));
+  return offsets;
+}
+
+// Blocks of this file start at 15 + 9997 k; the one from 999715 to 1009715 passes
+// the head. The last 5006 bytes begin at 1006994, inside that block, so the scan
+// goes on from 1009712 to the end instead of reading 1006994 to 1009712 again.
+TEST(HeadAndTailOverlapTest, TailWithinTheLastHeadBlockIsNotScannedTwice) {
+  TempDir dir;
+  const std::string path = dir.File("overlap.ps");
+  WriteBytes(path, PlacedFile(1012000, {
+                                           {999000, "\n%%PlateColor: Head\n"},
+                                           {1008000, "\n%%PlateColor: Overlap\n"},
+                                           {1011000, "\n%%PlateColor: Tail\n"},
+                                       }));
+  PageIndexer indexer;
+  RecordingProgress progress;
+  ASSERT_TRUE(indexer.IndexFile(path, false, false, progress));
+  const std::vector<std::string> expected = {
+      "Folvane Indexer V1.0", "0,%!PS-Adobe-3.0", "999001,%%PlateColor: Head",
+      "1008001,%%PlateColor: Overlap", "1011001,%%PlateColor: Tail"};
+  EXPECT_EQ(indexer.CommentIndex(), expected);
+  EXPECT_EQ(progress.positions.back(), 1000000);
+}
+
+// A DOS EPS file whose PostScript section lies beyond the head: its first block
+// passes both the head and the end of the section, and the scan stops there.
+TEST(HeadAndTailOverlapTest, DosEpsSectionPastTheHeadEndsWithItsFirstBlock) {
+  const std::string section = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n" +
+                              std::string(7000, ' ') + "\n%%Trailer\n%%EOF\n";
+  std::string bytes = DosEpsHeader(1100000, static_cast<std::uint32_t>(section.size()));
+  bytes.resize(1100000, '\x7F');
+  bytes += section + std::string(20000, '\x80') + "\n%%InPreview\n";
+  TempDir dir;
+  const std::string path = dir.File("late.eps");
+  WriteBytes(path, bytes);
+  PageIndexer indexer;
+  RecordingProgress progress;
+  ASSERT_TRUE(indexer.IndexFile(path, false, true, progress));
+  const std::vector<std::string> expected = {"Folvane Indexer V1.0", "0,%!PS-Adobe-3.0 EPSF-3.0",
+                                             "1100024,%%BoundingBox: 0 0 10 10",
+                                             "1107050,%%Trailer", "1107060,%%EOF"};
+  EXPECT_EQ(indexer.CommentIndex(), expected);
+  EXPECT_EQ(progress.checks, 1);
+}
+
+TEST(HeadAndTailOverlapTest, OffsetsAscendForEverySizeAroundTheHead) {
+  TempDir dir;
+  const std::string path = dir.File("sizes.ps");
+  // Comment lines every 1000 bytes; sizes from below the head to past the overlap.
+  for (std::size_t size : {999999u, 1000001u, 1004000u, 1009800u, 1012000u, 1015100u}) {
+    std::vector<std::pair<std::size_t, std::string>> texts;
+    for (std::size_t at = 990000; at + 20 < size; at += 1000) texts.push_back({at, "\n%%C\n"});
+    WriteBytes(path, PlacedFile(size, texts));
+    PageIndexer indexer;
+    RecordingProgress progress;
+    ASSERT_TRUE(indexer.IndexFile(path, false, false, progress));
+    const std::vector<long long> offsets = Offsets(indexer.CommentIndex());
+    EXPECT_TRUE(std::adjacent_find(offsets.begin(), offsets.end(), std::greater_equal<>()) ==
+                offsets.end())
+        << size;
+    // The head's comments and the last one are always found.
+    EXPECT_TRUE(Contains(indexer.CommentIndex(), "990001,%%C")) << size;
+    EXPECT_EQ(offsets.back(), static_cast<long long>(texts.back().first + 1)) << size;
+  }
 }
 
 TEST(ProgressTest, OneCheckAndOnePositionPerBlockAndStopIsIgnored) {

@@ -1,7 +1,8 @@
 // A plain transcription of the indexer's scan over a file's bytes in memory, with a
 // file position and reads as the scan makes them: one 10000-byte read per block,
 // one byte at a time for lines, every comment line read to its end. The indexer's
-// buffered scan must find exactly what this finds.
+// buffered scan must find exactly what this finds. The jump to the tail of a large
+// file goes forward only, so that no comment is recorded twice.
 #pragma once
 
 #include <algorithm>
@@ -133,7 +134,8 @@ inline ReferenceScan ReferenceIndex(const std::string& bytes, bool scan_whole_fi
     }
     if (!scan_whole_file && block_end > scan_limit) {
       scan_limit = data_end;
-      block_end = data_end - 5003;
+      // The jump never goes back into bytes this block has read.
+      block_end = std::max(block_end, data_end - 5003);
       scan_whole_file = true;
     }
     file.position = block_end - 3;
