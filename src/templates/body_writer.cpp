@@ -95,30 +95,36 @@ class WrittenSheet {
   int row_count_;
 };
 
-/// The colour bars of one section, seen on the written sheet.
+/// The colour bars of one section, seen on the written sheet. A gutter bar is
+/// written only when its index names a gutter the grid has (1 .. count-1): a
+/// Template whose gutter bar was ticked but never given a gutter, or whose grid
+/// has since shrunk, gets no gutter bar rather than one at the sheet's edge that
+/// would push every column aside.
 struct WrittenBars {
   bool top = false;
   bool left = false;
   bool right = false;
   bool bottom = false;
-  bool horizontal_gutter = false;
-  int vertical_gutter = -1;  ///< written column gutter of the vertical gutter bar, -1 none
+  int horizontal_gutter = -1;  ///< written row gutter of the horizontal gutter bar, -1 none
+  int vertical_gutter = -1;    ///< written column gutter of the vertical gutter bar, -1 none
 
-  WrittenBars(const TemplateSection& s, bool portrait) {
-    const bool in_row = s.GutterBarInRow == 1;
-    const bool in_column = s.GutterBarInRow == 0;
-    if (portrait) {
+  WrittenBars(const TemplateSection& s, const WrittenSheet& sheet, const Template& t) {
+    const int g = s.GutterBarIndex;
+    const bool in_row = s.ColourGutter && s.GutterBarInRow == 1 && g >= 1 && g < RowCount(t);
+    const bool in_column = s.ColourGutter && s.GutterBarInRow == 0 && g >= 1 && g < ColumnCount(t);
+    if (sheet.portrait()) {
       top = s.ColourRight;
       left = s.ColourTop;
       bottom = s.ColourLeft;
-      horizontal_gutter = s.ColourGutter && in_column;
-      if (s.ColourGutter && in_row) vertical_gutter = s.GutterBarIndex;
+      // Template column gutter g lies between written rows NumCols-g and NumCols-g+1.
+      if (in_column) horizontal_gutter = ColumnCount(t) - g;
+      if (in_row) vertical_gutter = g;
     } else {
       top = s.ColourTop;
       left = s.ColourLeft;
       right = s.ColourRight;
-      horizontal_gutter = s.ColourGutter && in_row;
-      if (s.ColourGutter && in_column) vertical_gutter = s.GutterBarIndex;
+      if (in_row) horizontal_gutter = g;
+      if (in_column) vertical_gutter = g;
     }
   }
   bool VerticalGutterIn(int gutter) const {
@@ -159,24 +165,19 @@ class BodyWriter {
 
   void WriteSection(int n) {
     const TemplateSection& section = t_.Sections[static_cast<std::size_t>(n)];
-    const WrittenBars bars(section, sheet_.portrait());
+    const WrittenBars bars(section, sheet_, t_);
     out_ += Format("%% %s %d\r\n", section.Tag.c_str(), n + 1);
     out_ += Format("%5.0f %5.2f / %d %5.0f %5.2f \\\r\n", mediawidth_, dheight_,
                    GripCodeFor(section.GripPos, sheet_.portrait()), short_side_, long_side_);
 
     if (bars.top) Bar(0, long_side_, kEdgeBarDepth, kEdgeBarYloc, 180, TopBarPosition());
     if (bars.left) Bar(1, dheight_, kEdgeBarDepth, kEdgeBarYloc, -90, 0.0);
-    if (sheet_.portrait()) {
-      if (bars.bottom) {
-        Bar(0, long_side_, kEdgeBarDepth, kEdgeBarYloc, 0, -std::max(t_.MarginLeft + 4.0, 12.0));
-      }
-      if (bars.horizontal_gutter) {
-        Bar(0, long_side_, kGutterBarDepth, kGutterBarYloc, 0,
-            PortraitGutterBarPosition(section.GutterBarIndex));
-      }
-    } else if (bars.horizontal_gutter) {
-      Bar(0, long_side_, kGutterBarDepth, kGutterBarYloc, 180,
-          LandscapeGutterBarPosition(section.GutterBarIndex));
+    if (bars.bottom) {
+      Bar(0, long_side_, kEdgeBarDepth, kEdgeBarYloc, 0, -std::max(t_.MarginLeft + 4.0, 12.0));
+    }
+    if (bars.horizontal_gutter >= 0) {
+      Bar(0, long_side_, kGutterBarDepth, kGutterBarYloc, sheet_.portrait() ? 0 : 180,
+          GutterBarPosition(bars.horizontal_gutter));
     }
 
     const int columns = sheet_.columns();
@@ -231,27 +232,15 @@ class BodyWriter {
     return y;
   }
 
-  /// A bar in row gutter g: rows 1 .. g of column 1, their gutters, half of gutter
-  /// g, less half the bar.
-  double LandscapeGutterBarPosition(int g) const {
+  /// Height of a bar centred in written row gutter k, measured up from the
+  /// column start as the pages' yposition is: the extents of written column 1
+  /// below the gutter, the gutters between them, half of gutter k, less half the
+  /// bar.
+  double GutterBarPosition(int k) const {
     double y = 0.0;
-    for (int r = 1; r <= std::min(g, RowCount(t_)); ++r) {
-      y += YExtent(t_.Pages[static_cast<std::size_t>(PageIndex(t_, r, 1))]);
-    }
-    for (int k = 1; k < std::min(g, kMaxRows); ++k) y += Slot(t_.RowGutter, k);
-    return y + Slot(t_.RowGutter, g) * 0.5 - kHalfGutterBar;
-  }
-
-  /// A bar in column gutter g of a portrait Template, measured from the written
-  /// bottom: columns 1 .. g of row 1, their gutters, half of gutter g, less half
-  /// the bar.
-  double PortraitGutterBarPosition(int g) const {
-    double y = 0.0;
-    for (int c = 1; c <= std::min(g, ColumnCount(t_)); ++c) {
-      y += XExtent(t_.Pages[static_cast<std::size_t>(PageIndex(t_, 1, c))]);
-    }
-    for (int k = 1; k < std::min(g, kMaxCols); ++k) y += Slot(t_.ColumnGutter, k);
-    return y + Slot(t_.ColumnGutter, g) * 0.5 - kHalfGutterBar;
+    for (int r = k + 1; r <= sheet_.rows(); ++r) y += sheet_.ExtentY(1, r);
+    for (int j = k + 1; j < sheet_.rows(); ++j) y += sheet_.RowGutter(j);
+    return y + sheet_.RowGutter(k) * 0.5 - kHalfGutterBar;
   }
 
   void Bar(int position, double fwidth, double fdepth, double yloc, int angle, double yposition) {

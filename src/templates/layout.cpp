@@ -121,6 +121,10 @@ void SetLayout(Template& t, int layout) {
 }
 
 void SetGrid(Template& t, int rows, int cols) {
+  // The positions come back upright, so no row may stay marked as turned: the
+  // file would carry the mark in its header and upright pages in its body, and
+  // reading it back would turn the row.
+  t.RowTurned.fill(false);
   t.NumRows = std::clamp(rows, 1, kMaxRows);
   t.NumCols = std::clamp(cols, 1, kMaxCols);
   ResetPositions(t, t.NumRows * t.NumCols);

@@ -49,7 +49,8 @@ void ChooseGutterBar(Template& t, bool in_row, int index);
 /// A new layout choice: rows turned back, the grid of the choice ("Adhoc": 1 x 1),
 /// the positions reset, the grid rebuilt.
 void SetLayout(Template& t, int layout);
-/// Rows and columns typed in: limited to the model, positions reset, "Adhoc".
+/// Rows and columns typed in: limited to the model, rows turned back, positions
+/// reset, "Adhoc".
 void SetGrid(Template& t, int rows, int cols);
 /// The grid for the layout choice (choices 0..4 fix rows and columns, "Adhoc"
 /// keeps them): NumPages, ShownRows, ShownCols and the sheet size.

@@ -98,6 +98,30 @@ const GoldenCase kGoldenCases[] = {
      }},
     {"gutter_bar_portrait_column.imp", [](Template& t) { ChooseGutterBar(t, false, 1); }},
     {"gutter_bar_portrait_row.imp", [](Template& t) { ChooseGutterBar(t, true, 1); }},
+    // Three rows: the bar goes into row gutter 1, counted up from the bottom row
+    // like the pages' yposition (row 3, gutter 2, row 2, then half of gutter 1).
+    {"gutter_bar_three_rows.imp",
+     [](Template& t) {
+       SetGrid(t, 3, 2);
+       SetPageSize(t, 100.0, 40.0);
+       t.ColumnGutter[1] = 6.0;
+       t.RowGutter[2] = 30.0;
+       ChooseGutterBar(t, true, 1);
+     }},
+    // The same sheet as a portrait Template turned: the bar in column gutter 2.
+    {"gutter_bar_three_columns_portrait.imp",
+     [](Template& t) {
+       SetGrid(t, 2, 3);
+       SetPageSize(t, 40.0, 100.0);
+       t.ColumnGutter[1] = 30.0;
+       t.RowGutter[1] = 6.0;
+       ChooseGutterBar(t, false, 2);
+     }},
+    {"bars_turned_portrait.imp",
+     [](Template& t) {
+       t.ColourLeft = t.ColourRight = true;
+       SetRowTurned(t, 2, true);
+     }},
     {"turned_row_landscape.imp",
      [](Template& t) {
        SetPageSize(t, 200.0, 140.0);
@@ -260,6 +284,59 @@ TEST(WriteBody, ColourBarNameWithABlankIsQuoted) {
   WriteBody(t, "colour bar.eps", body);
   EXPECT_NE(body.find(" 0.00 \"colour bar.eps\"\r\n"), std::string::npos) << body;
 }
+
+struct LostGutterCase {
+  const char* name;
+  bool portrait;
+  int rows;
+  int cols;
+  double width;  // page size
+  double depth;
+  bool in_row;
+  int index;
+};
+
+void PrintTo(const LostGutterCase& c, std::ostream* os) { *os << c.name; }
+
+class GutterBarWithoutItsGutter : public ::testing::TestWithParam<LostGutterCase> {};
+
+// A gutter bar ticked but never given a gutter (index 0), or left behind by a
+// smaller grid, is not written: the body is the one without a gutter bar.
+TEST_P(GutterBarWithoutItsGutter, IsNotWritten) {
+  const LostGutterCase c = GetParam();
+  const auto grid = [&](Template& t) {
+    SetGrid(t, c.rows, c.cols);
+    SetPageSize(t, c.width, c.depth);
+  };
+  const Template plain = Build(grid);
+  ASSERT_EQ(plain.SheetWidth < plain.SheetDepth, c.portrait);
+  const Template lost = Build([&](Template& t) {
+    grid(t);
+    t.ColourGutter = true;
+    t.GutterBarInRow = c.in_row ? 1 : 0;
+    t.GutterBarIndex = c.index;
+  });
+  std::string plain_body;
+  std::string lost_body;
+  WriteBody(plain, kBar, plain_body);
+  WriteBody(lost, kBar, lost_body);
+  EXPECT_EQ(lost_body.find(kBar), std::string::npos) << lost_body;
+  EXPECT_EQ(lost_body, plain_body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GutterBarWithoutItsGutter,
+    ::testing::Values(
+        LostGutterCase{"landscape_column_gutter_0", false, 3, 2, 200.0, 100.0, false, 0},
+        LostGutterCase{"landscape_row_gutter_0", false, 3, 2, 200.0, 100.0, true, 0},
+        LostGutterCase{"landscape_column_gutter_past_the_grid", false, 3, 2, 200.0, 100.0, false,
+                       2},
+        LostGutterCase{"landscape_row_gutter_past_the_grid", false, 3, 2, 200.0, 100.0, true, 3},
+        LostGutterCase{"portrait_column_gutter_0", true, 2, 3, 40.0, 100.0, false, 0},
+        LostGutterCase{"portrait_row_gutter_0", true, 2, 3, 40.0, 100.0, true, 0},
+        LostGutterCase{"portrait_column_gutter_past_the_grid", true, 2, 3, 40.0, 100.0, false, 5},
+        LostGutterCase{"portrait_row_gutter_past_the_grid", true, 2, 3, 40.0, 100.0, true, 2}),
+    [](const ::testing::TestParamInfo<LostGutterCase>& info) { return info.param.name; });
 
 TEST(WriteBody, NoSectionsNoBody) {
   Template t = NewTemplate();

@@ -214,6 +214,15 @@ TEST(SetGrid, LimitsRowsAndColumnsAndChoosesAdhoc) {
   EXPECT_EQ(t.NumRows, 12);
 }
 
+TEST(SetGrid, TurnsEveryRowBackWithItsPositions) {
+  Template t = NewTemplate();
+  SetRowTurned(t, 1, true);
+  SetRowTurned(t, 2, true);
+  SetGrid(t, 3, 2);
+  for (int r = 0; r < kMaxRows; ++r) EXPECT_FALSE(t.RowTurned[static_cast<std::size_t>(r)]) << r;
+  for (int p = 0; p < t.NumPages; ++p) EXPECT_EQ(Page(t, p).Rotation, 0) << p;
+}
+
 TEST(RebuildGrid, FixedLayoutsSetTheGridAdhocKeepsIt) {
   Template t = NewTemplate();
   t.Layout = kLayout8Up;

@@ -110,15 +110,15 @@ TEST_P(RoundTrip, WriteReadWriteGivesTheSameBytes) {
   EXPECT_TRUE(op.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
-                         ::testing::Values("new_default.imp", "bars_landscape.imp",
-                                           "bars_portrait.imp", "gutter_bar_vertical.imp",
-                                           "gutter_bar_horizontal.imp",
-                                           "gutter_bar_portrait_column.imp",
-                                           "gutter_bar_portrait_row.imp",
-                                           "turned_row_landscape.imp", "turned_row_portrait.imp",
-                                           "unequal_gutters_portrait.imp", "five_custom.imp",
-                                           "eleven_names.imp", "sections.imp"));
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RoundTrip,
+    ::testing::Values("new_default.imp", "bars_landscape.imp", "bars_portrait.imp",
+                      "gutter_bar_vertical.imp", "gutter_bar_horizontal.imp",
+                      "gutter_bar_portrait_column.imp", "gutter_bar_portrait_row.imp",
+                      "turned_row_landscape.imp", "turned_row_portrait.imp",
+                      "unequal_gutters_portrait.imp", "five_custom.imp", "eleven_names.imp",
+                      "sections.imp", "gutter_bar_three_rows.imp",
+                      "gutter_bar_three_columns_portrait.imp", "bars_turned_portrait.imp"));
 
 TEST(RoundTrip, HeaderRealsComeBackWithOneDecimalAndTheBodyKeepsTwo) {
   Template t = NewTemplate();
@@ -136,6 +136,22 @@ TEST(RoundTrip, HeaderRealsComeBackWithOneDecimalAndTheBodyKeepsTwo) {
   EXPECT_DOUBLE_EQ(read.MarginTop, 7.0);
   const std::string second = SaveAgain(read);
   EXPECT_EQ(SaveAgain(ReadText(second, op)), second);
+}
+
+// Rows and columns typed in after a row was turned: the file's header and body
+// agree, so reading it back and saving again writes the same upright pages.
+TEST(RoundTrip, ARowTurnedBeforeTheGridChangedComesBackAsWritten) {
+  Template t = NewTemplate();
+  SetRowTurned(t, 1, true);
+  SetGrid(t, 3, 2);
+  StoreSection(t, 0);
+  const std::string first = FormatTemplate(t, kBar);
+  EXPECT_EQ(first.find(" 180 "), std::string::npos) << first;
+
+  RecordingOperator op;
+  const Template read = ReadText(first, op);
+  for (int p = 0; p < 6; ++p) EXPECT_EQ(read.Pages[static_cast<std::size_t>(p)].Rotation, 0) << p;
+  EXPECT_EQ(SaveAgain(read), first);
 }
 
 TEST(RoundTrip, NamesWithBlanksAndEmptyNamesComeBackWhole) {
