@@ -15,6 +15,9 @@ namespace {
 
 bool BeginsWith(std::string_view token, char c) { return !token.empty() && token.front() == c; }
 
+/// The caption of a plain message window: the program's title.
+constexpr const char* kPlainMessageTitle = "Folvane";
+
 /// The run window as the run sees it: log lines only while Interactive, and an
 /// abort request logged once.
 class RunView final : public RunWindow {
@@ -52,7 +55,9 @@ class SourceFile {
   SourceFile& operator=(const SourceFile&) = delete;
   bool Open(const std::string& path) {
     Close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO named as a page would otherwise hold the run until
+    // something writes to it.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     return fd_ >= 0;
   }
   void Close() {
@@ -193,7 +198,7 @@ bool Run::Go() {
   std::optional<TokenReader> opened = TokenReader::Open(s_.SourcePath);
   if (!opened) {
     // Nothing could be imposed: the run ends here rather than reporting an empty job.
-    Tell(s_.SourcePath, "Error Opening hFile3", Icon::Error, Buttons::OkCancel);
+    Tell(s_.SourcePath, "Error Opening hFile3", Icon::None, Buttons::OkCancel);
     state_.RunOk = false;
     return false;
   }
@@ -251,10 +256,11 @@ bool Run::Go() {
 
 bool Run::ImposeSection(TokenReader& in, BodyReader& body, int index) {
   Section& section = sections_.At(static_cast<std::size_t>(index));
-  const std::uint64_t offset = state_.TemplateVersion == 4 ? 0 : section.Offset;
-  body.ComputeImpositionDepth(offset);
+  // A version 4 body has one sheet line, at its top: every section is measured
+  // there. The items are read from where the section begins.
+  body.ComputeImpositionDepth(state_.TemplateVersion == 4 ? 0 : section.Offset);
 
-  in.Seek(offset);
+  in.Seek(section.Offset);
   std::string token;
   std::string line;
   in.ReadToken(token);
@@ -262,6 +268,10 @@ bool Run::ImposeSection(TokenReader& in, BodyReader& body, int index) {
     in.ReadLineRest(line);
     state_.SignatureTitle = state_.TemplateName + ".imp " + line;
     Log(line);
+  } else {
+    // No section line (the first section of a body that has none): what was read
+    // is the sheet line's first value, or the first item's.
+    in.Seek(section.Offset);
   }
   if (state_.TemplateVersion != 4 || index == 0) {
     in.ReadToken(token);
@@ -312,14 +322,19 @@ bool Run::ImposeItem(const Section& section) {
   }
   state_.PageFile = page;
   SourceFile source;
-  // A folder opens for reading but holds no page: it is not found either.
-  if (!special && (IsDirectory(page) || !source.Open(page)) && !s_.TestTemplate) {
-    if (!FileExists(page) || IsDirectory(page)) {
+  if (!special && !s_.TestTemplate) {
+    // A file this user may not read is not found; so is a folder, which opens for
+    // reading but holds no page.
+    if (!FileExists(page) || IsDirectory(page) || ::access(page.c_str(), R_OK) != 0) {
       Tell("ERROR MERGING - File Not Found!", page, Icon::Error);
-    } else {
-      Tell("Error Opening file: " + page, "", Icon::None);
+      return Fail();
     }
-    return Fail();
+    if (!source.Open(page)) {
+      Tell("Error Opening file: " + page, kPlainMessageTitle, Icon::None);
+      return Fail();
+    }
+  } else if (!special && !IsDirectory(page)) {
+    source.Open(page);  // in test mode a page that cannot be opened gets its label
   }
 
   // 7 to 9.

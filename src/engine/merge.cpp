@@ -522,7 +522,8 @@ std::vector<std::string> IncludeFilesBeforePage(const JobSettings& settings) {
 bool CopyIncludeFile(const MergeContext& context, const std::string& install_dir,
                      std::string_view file_name) {
   const std::string path = JoinPath(install_dir, file_name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting on a FIFO; only a plain file has bytes to copy.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd >= 0) {
     CopyBlocks(context, fd);
     ::close(fd);

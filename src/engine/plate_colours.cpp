@@ -70,7 +70,7 @@ bool IndexColours(std::string& path, PlateColourContext& c, PageColourReader& re
   if (!CheckTemplate(path, c)) return false;
   std::optional<TokenReader> opened = TokenReader::Open(path);
   if (!opened) {
-    c.op.Tell({path, "[IndexColours] Error Opening hFile3", Icon::Error, Buttons::OkCancel});
+    c.op.Tell({path, "[IndexColours] Error Opening hFile3", Icon::None, Buttons::OkCancel});
     return false;
   }
   TokenReader& in = *opened;
@@ -87,19 +87,22 @@ bool IndexColours(std::string& path, PlateColourContext& c, PageColourReader& re
     remembered = in.Position();
     in.ReadToken(token);
   }
-  bool began = false;
   if (BeginsWith(token, '%')) {
     state.HasScale = true;
     in.ReadLineRest(line);
     in.ReadToken(token);
+  }
+  // The first section begins at its section line or, in a body without one (a
+  // version 4 body), at the sheet line: so every entry holds where its own
+  // section begins, and the first section's colour has an entry to go to.
+  {
     Section& first = c.sections.At(0);
     first.FirstPage = 0;
     first.Offset = remembered;
-    state.SectionIndex = 1;
-    began = true;
+    first.Angle = kNoAngle;
   }
+  state.SectionIndex = 1;
   in.ReadToken(token);
-  if (began) c.sections.At(0).Angle = kNoAngle;
   if (state.TemplateVersion == 6) {
     const std::uint64_t before = in.Position();
     in.ReadToken(token);
@@ -163,8 +166,7 @@ bool IndexColours(std::string& path, PlateColourContext& c, PageColourReader& re
     next.FirstPage = state.PageNumber;
     next.Offset = in.Position();
   }
-  const Section* first = c.sections.Find(0);
-  body.ComputeImpositionDepth(state.TemplateVersion == 4 || !first ? 0 : first->Offset);
+  body.ComputeImpositionDepth(state.TemplateVersion == 4 ? 0 : c.sections.At(0).Offset);
 
   c.settings.PlateColours = ListSectionPlateColours(
       static_cast<std::size_t>(state.SectionCount),
@@ -176,7 +178,7 @@ bool AddPlateColours(std::string& path, PlateColourContext& c) {
   if (!CheckTemplate(path, c)) return false;
   std::optional<TokenReader> opened = TokenReader::Open(path);
   if (!opened) {
-    c.op.Tell({path, "[AddPlateColours] Error Opening hFile3", Icon::Error, Buttons::OkCancel});
+    c.op.Tell({path, "[AddPlateColours] Error Opening hFile3", Icon::None, Buttons::OkCancel});
     return false;
   }
   TokenReader& in = *opened;
@@ -216,7 +218,10 @@ bool AddPlateColours(std::string& path, PlateColourContext& c) {
 
   while (section > 0 && !in.AtEnd()) {
     in.ReadToken(token);
-    if (in.AtEnd() && token.empty()) break;
+    // Empty lines are dropped here too: read as a sheet line, one would write a
+    // sheet line of zeros over the real one.
+    while (token.empty() && !in.AtEnd()) in.ReadToken(token);
+    if (token.empty()) break;
     body.ReadSheetLine(token);
     const Section& s = c.sections.At(static_cast<std::size_t>(section - 1));
     if (s.Colour.empty()) {
@@ -237,7 +242,7 @@ bool AddPlateColours(std::string& path, PlateColourContext& c) {
 
   std::string error;
   if (!ReplaceFile(path, text, error)) {
-    c.op.Tell({path, "[AddPlateColours] Error creating temp file", Icon::Error, Buttons::OkCancel});
+    c.op.Tell({path, "[AddPlateColours] Error creating temp file", Icon::None, Buttons::OkCancel});
     return false;
   }
   return true;

@@ -1,7 +1,11 @@
 #include "engine/plate_colours.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <map>
 
 #include "core/paths.h"
@@ -36,6 +40,26 @@ std::string Item(int position, const char* name) {
   return std::to_string(position) +
          " 100.00 100.00 210.00 297.00  0.00  0.00 090 210.00 10.00  0.00 10.00  0.00 \"" + name +
          "\"\r\n";
+}
+
+/// An item line without the scale pair, as a body without "/" lines has them.
+std::string PlainItem(int position, const char* name) {
+  return std::to_string(position) + " 210.00 297.00  0.00  0.00 090 210.00 10.00  0.00 10.00  0.00 " +
+         name + "\r\n";
+}
+
+/// Makes `path` a UNIX socket: a file that exists and may be written, but that
+/// open() refuses.
+bool MakeSocketFile(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
 }
 
 const std::string kHeader =
@@ -125,6 +149,71 @@ TEST(IndexColours, RefusesMissingAndHeldTemplates) {
   EXPECT_EQ(f.op.messages.size(), 2u);
 }
 
+TEST(IndexColours, ABodyWithoutASectionLineAtItsTopBeginsItsFirstSectionAtTheSheetLine) {
+  const std::string v4 = "  1250 420.00\r\n" + PlainItem(0, "a.eps") + PlainItem(3, "b.eps") +
+                         "% Sig2 2\r\n" + PlainItem(0, "c.eps") + PlainItem(3, "d.eps");
+  const std::string v6 = kHeader + " 1250 420.00 / 0   440 614.00 \\\r\n" + Item(0, "a.eps") +
+                         Item(3, "b.eps") + "% Sig2 2\r\n 1250 420.00 / 0   440 614.00 \\\r\n" +
+                         Item(0, "c.eps") + Item(3, "d.eps");
+  const struct {
+    const char* name;
+    std::string text;
+    std::uint64_t first_offset;
+  } cases[] = {
+      {"version 4", v4, 0},
+      {"version 6", v6, kHeader.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir.File("old.imp"), c.text);
+    FakeColours reader;
+    reader.colours = {{"a.eps", "Cyan"}, {"c.eps", "Black"}};
+    Fixture f;
+    std::string path = dir.File("old.imp");
+    ASSERT_TRUE(IndexColours(path, f.context, reader));
+    EXPECT_EQ(f.state.SectionCount, 2);
+    EXPECT_EQ(f.sections.At(0).Offset, c.first_offset);
+    EXPECT_EQ(f.sections.At(0).FirstPage, 0);
+    EXPECT_EQ(f.sections.At(1).Offset, c.text.find("% Sig2"));
+    EXPECT_EQ(f.sections.At(1).FirstPage, 2);
+    // Each section's first page gives its own section the colour.
+    EXPECT_EQ(reader.asked, (std::vector<std::string>{dir.File("a.eps"), dir.File("c.eps")}));
+    EXPECT_EQ(f.sections.At(0).Colour, "Cyan");
+    EXPECT_EQ(f.sections.At(1).Colour, "Black");
+    EXPECT_EQ(f.settings.PlateColours, (std::vector<std::string>{"15   Cyan", "45   Black"}));
+    EXPECT_EQ(f.state.SheetLineWidth, 1250);
+    EXPECT_EQ(f.state.ImpositionDepth, 10.0 + 0.0 + 297.0);  // the first section's
+  }
+}
+
+TEST(PlateColourFiles, ATemplateThatCannotBeOpenedIsToldWithTheOperationsTitle) {
+  TempDir dir;
+  const std::string path_text = dir.File("sock.imp");
+  ASSERT_TRUE(MakeSocketFile(path_text));
+  const struct {
+    const char* title;
+    bool (*operation)(std::string&, PlateColourContext&);
+  } cases[] = {
+      {"[IndexColours] Error Opening hFile3",
+       [](std::string& path, PlateColourContext& c) {
+         FakeColours reader;
+         return IndexColours(path, c, reader);
+       }},
+      {"[AddPlateColours] Error Opening hFile3",
+       [](std::string& path, PlateColourContext& c) { return AddPlateColours(path, c); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Fixture f;
+    std::string path = path_text;
+    EXPECT_FALSE(c.operation(path, f.context));
+    // The file is the text, the operation the title; OK and Cancel, no icon.
+    EXPECT_EQ(f.op.messages,
+              (std::vector<Message>{{path_text, c.title, Icon::None, Buttons::OkCancel}}));
+  }
+}
+
 TEST(AddPlateColours, WritesSheetLinesThatIndexColoursReadsBack) {
   TempDir dir;
   const std::string path_text = dir.File("book.imp");
@@ -161,14 +250,36 @@ TEST(AddPlateColours, WritesSheetLinesThatIndexColoursReadsBack) {
   EXPECT_EQ(entries, 1) << "no temporary file is left behind";
 }
 
-TEST(AddPlateColours, ClearedColourWritesThePlainSheetLineAndDropsEmptyLines) {
-  TempDir dir;
-  WriteFile(dir.File("t.imp"), "VexoV6.0\r\n% One 1\r\n 1250 420.00 / 0   440 614.00 \"Cyan\" 15 \\\r\n\r\n" +
-                                   Item(3, "a.eps"));
-  Fixture f;
-  std::string path = dir.File("t.imp");
-  ASSERT_TRUE(AddPlateColours(path, f.context));  // the table is empty: no colour
-  EXPECT_EQ(ReadFile(path), "VexoV6.0\r\n% One 1\r\n 1250 420.00 / 0 440.00 614.00 \\\r\n" + Item(3, "a.eps"));
+TEST(AddPlateColours, RewritesTheSheetLineAndDropsEmptyLines) {
+  const struct {
+    const char* name;
+    std::string colour;
+    std::string text, expected;
+  } cases[] = {
+      {"a cleared colour, an empty line after the sheet line", "",
+       "VexoV6.0\r\n% One 1\r\n 1250 420.00 / 0   440 614.00 \"Cyan\" 15 \\\r\n\r\n" +
+           Item(3, "a.eps"),
+       "VexoV6.0\r\n% One 1\r\n 1250 420.00 / 0 440.00 614.00 \\\r\n" + Item(3, "a.eps")},
+      // Not read as a sheet line of zeros: the real one is rewritten.
+      {"empty lines before the sheet line", "Cyan",
+       "VexoV6.0\r\n% One 1\r\n\r\n  \r\n 1250 420.00 / 0   440 614.00 \\\r\n" + Item(0, "a.eps") +
+           "% Two 2\r\n\r\n 1250 420.00 / 0   440 614.00 \\\r\n" + Item(3, "b.eps"),
+       "VexoV6.0\r\n% One 1\r\n 1250 420.00 / 0 440.00 614.00 \"Cyan\" 15 \\\r\n" + Item(0, "a.eps") +
+           "% Two 2\r\n 1250 420.00 / 0 440.00 614.00 \"Cyan\" 15 \\\r\n" + Item(3, "b.eps")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir.File("t.imp"), c.text);
+    Fixture f;
+    for (std::size_t s = 0; s < 2 && !c.colour.empty(); ++s) {
+      f.sections.At(s).Colour = c.colour;
+      f.sections.At(s).Angle = 15;
+    }
+    std::string path = dir.File("t.imp");
+    ASSERT_TRUE(AddPlateColours(path, f.context));
+    EXPECT_EQ(ReadFile(path), c.expected);
+  }
 }
 
 TEST(AddPlateColours, VersionFiveIsLeftUnchanged) {

@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -58,6 +61,20 @@ bool Writable(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) != 0;
 }
 
+/// Makes `path` a UNIX socket: a file that exists and has read and write bits, but
+/// that open() refuses.
+bool MakeSocketFile(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
 /// A one-section Template of a single item 280 x 80 mm with 10 mm on every side,
 /// the page named `page`.
 std::string OneItemTemplate(const std::string& page, double width = 280.0) {
@@ -100,6 +117,22 @@ TEST(RunFailure, ATemplateThatIsMissingHeldOrAFolderIsNotFound) {
         (std::vector<Message>{{"Filename NOT FOUND: ABORTING", path, Icon::Error, Buttons::Ok}}));
     EXPECT_TRUE(std::filesystem::is_empty(run.out));
   }
+}
+
+TEST(RunFailure, ATemplateThatCannotBeOpenedEndsTheRunWithItsMessage) {
+  JobRun run;
+  const std::string path = run.dir.File("book.imp");
+  ASSERT_TRUE(MakeSocketFile(path));
+  run.settings.SourcePath = path;
+  run.settings.DestinationPath = run.out + "/book.imp";
+  run.settings.SeparateFiles = false;
+  run.state.SectionCount = 1;
+  EXPECT_FALSE(run.Impose());
+  EXPECT_FALSE(run.state.RunOk);
+  // The Template is the text; OK and Cancel, no icon. No output is made.
+  EXPECT_EQ(run.op.messages,
+            (std::vector<Message>{{path, "Error Opening hFile3", Icon::None, Buttons::OkCancel}}));
+  EXPECT_TRUE(std::filesystem::is_empty(run.out));
 }
 
 TEST(RunFailure, ABadSectionListStopsTheRunWithItsMessage) {
@@ -173,29 +206,79 @@ TEST(RunFailure, AMissingPageFileStopsTheRunAfterThePagesBeforeIt) {
   }
 }
 
-TEST(RunFailure, AFolderNamedAsAPageFileIsNotFoundEither) {
-  JobRun run;
-  run.UseFixture("leaf");
-  run.settings.SeparateFiles = false;
-  ASSERT_TRUE(run.Index());
-  std::filesystem::remove(run.dir.File("p2.eps"));
-  std::filesystem::create_directory(run.dir.File("p2.eps"));
-  EXPECT_FALSE(run.Impose());
-  EXPECT_EQ(run.op.messages,
-            (std::vector<Message>{{"ERROR MERGING - File Not Found!", run.dir.File("p2.eps"),
-                                   Icon::Error, Buttons::Ok}}));
+TEST(RunFailure, APageFileThatCannotBeReadOrOpenedStopsTheRunWithItsMessage) {
+  enum class Told { NotFound, CannotOpen };
+  const struct {
+    const char* name;
+    bool (*make)(const std::string& path);  // turns the page file into the case
+    bool replaces_file;
+    bool root_reads_it;
+    Told told;
+  } cases[] = {
+      // A folder opens for reading but holds no page.
+      {"folder", [](const std::string& path) { return std::filesystem::create_directory(path); },
+       true, false, Told::NotFound},
+      // A page this user may not read is not found either.
+      {"unreadable", [](const std::string& path) { return ::chmod(path.c_str(), 0) == 0; }, false,
+       true, Told::NotFound},
+      // Readable by its mode, but no file can be opened on it.
+      {"socket", MakeSocketFile, true, false, Told::CannotOpen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.root_reads_it && ::geteuid() == 0) continue;
+    JobRun run;
+    run.UseFixture("leaf");
+    run.settings.SeparateFiles = false;
+    ASSERT_TRUE(run.Index());
+    const std::string page = run.dir.File("p2.eps");
+    if (c.replaces_file) std::filesystem::remove(page);
+    ASSERT_TRUE(c.make(page));
+    EXPECT_FALSE(run.Impose());
+    EXPECT_FALSE(run.state.RunOk);
+    const Message expected =
+        c.told == Told::NotFound
+            ? Message{"ERROR MERGING - File Not Found!", page, Icon::Error, Buttons::Ok}
+            // A plain message window, captioned with the program's title.
+            : Message{"Error Opening file: " + page, "Folvane", Icon::None, Buttons::Ok};
+    EXPECT_EQ(run.op.messages, std::vector<Message>{expected});
+    const std::string job = run.ReadOutput("leaf.imf");
+    EXPECT_EQ(PageData(job, "p1.eps"), ReadFile(run.dir.File("p1.eps")));
+    EXPECT_EQ(job.find("(Ripping file - p2.eps)"), std::string::npos);
+    EXPECT_FALSE(run.window.Logged("IMPOSITION COMPLETED SUCCESSFULLY!"));
+  }
 }
 
-TEST(RunFailure, APageFileThatCannotBeOpenedIsToldInAPlainMessage) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root opens files without read permission";
+TEST(RunPages, AFifoNamedAsAPageIsNotWaitedFor) {
   JobRun run;
   run.UseFixture("leaf");
   run.settings.SeparateFiles = false;
   ASSERT_TRUE(run.Index());
-  ::chmod(run.dir.File("p2.eps").c_str(), 0);
-  EXPECT_FALSE(run.Impose());
-  EXPECT_EQ(run.op.messages, (std::vector<Message>{{"Error Opening file: " + run.dir.File("p2.eps"),
-                                                    "", Icon::None, Buttons::Ok}}));
+  const std::string page = run.dir.File("p2.eps");
+  std::filesystem::remove(page);
+  ASSERT_EQ(::mkfifo(page.c_str(), 0644), 0);
+  // Should the run wait for a writer, one comes after ten seconds, so that the
+  // test ends and says so instead of hanging.
+  std::atomic<bool> returned{false};
+  std::atomic<bool> released{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 1000 && !returned; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (returned) return;
+    const int fd = ::open(page.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      released = true;
+      ::close(fd);
+    }
+  });
+  const bool completed = run.Impose();
+  returned = true;
+  writer.join();
+  EXPECT_FALSE(released) << "the run waited for something to write to the FIFO";
+  EXPECT_TRUE(completed) << run.Messages();
+  EXPECT_TRUE(run.ToldCompleted());
+  // A FIFO is no file with bytes to copy: its page is empty.
+  EXPECT_EQ(PageData(run.ReadOutput("leaf.imf"), "p2.eps"), "");
 }
 
 TEST(RunFailure, InTestModeAMissingPageIsNoError) {
@@ -442,6 +525,57 @@ TEST(JobCodes, CtrlDAndTheJobControlCodesFrameEveryOutput) {
         EXPECT_EQ(CountOf(job, "\x04"), int{c.cd_begin} + int{c.cd_end});
       }
     }
+  }
+}
+
+// --- Version 4 bodies -----------------------------------------------------------------
+
+TEST(Version4Body, EachSectionIsImposedFromWhereItBegins) {
+  // No magic line and one two-value sheet line, at the top: the second section has
+  // its section line and then its items. Item lines carry the scale pair when a
+  // section line stands at the top.
+  auto items = [](const char* scale, const char* first, const char* last) {
+    return Format(
+        "1 %s100.00 60.00  0.00  0.00 000 000.00 10.00  0.00 10.00 10.00 %s\r\n"
+        "3 %s100.00 60.00  0.00  0.00 000 000.00  0.00 10.00 10.00 10.00 %s\r\n",
+        scale, first, scale, last);
+  };
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"no section line on top",
+       "  230 60.00\r\n" + items("", "p1.eps", "p2.eps") + "% Second 2\r\n" +
+           items("", "p3.eps", "p4.eps")},
+      {"a section line on top",
+       "% First 1\r\n  230 60.00\r\n" + items("100.00 100.00 ", "p1.eps", "p2.eps") +
+           "% Second 2\r\n" + items("100.00 100.00 ", "p3.eps", "p4.eps")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobRun run;
+    run.UseFixture("leaf");
+    run.UseTemplate("old", c.text);
+    run.settings.SeparateFiles = false;
+    ASSERT_TRUE(run.Run()) << run.Messages();
+    EXPECT_EQ(run.state.TemplateVersion, 4);
+    EXPECT_EQ(run.state.SectionCount, 2);
+    const std::string job = run.ReadOutput("old.imf");
+    EXPECT_EQ(CountOf(job, "showpage\r\n\r\n"), 2);
+    std::size_t previous = 0;
+    for (const char* page : {"p1.eps", "p2.eps", "p3.eps", "p4.eps"}) {
+      SCOPED_TRACE(page);
+      EXPECT_EQ(PageData(job, page), ReadFile(run.dir.File(page)));
+      const std::size_t at = job.find(std::string("(Ripping file - ") + page + ")");
+      EXPECT_GT(at, previous);
+      previous = at;
+    }
+    // The pages are numbered on from the first section's into the second's.
+    for (int page = 1; page <= 4; ++page)
+      EXPECT_TRUE(run.window.Logged(Format("Loading Parameters - Page: %d", page))) << page;
+    EXPECT_FALSE(run.window.Logged("Loading Parameters - Page: 5"));
+    EXPECT_TRUE(run.window.Logged("Second 2"));
+    ExpectGhostscriptReads(run, "old.imf");
   }
 }
 
