@@ -35,11 +35,11 @@ std::string SettingsFilePath(const std::string& install_dir) {
 
 Message SettingsOpenError() {
   return {"This usually means the program has NOT installed correctly - try re-installing",
-          "Error Opening INI file", Icon::Error, Buttons::OkCancel};
+          "Error Opening INI file", Icon::None, Buttons::OkCancel};
 }
 
 Message SettingsSaveError(const std::string& path) {
-  return {path, "Error saving INI File", Icon::Error, Buttons::OkCancel};
+  return {path, "Error saving INI File", Icon::None, Buttons::OkCancel};
 }
 
 std::string FormatSettings(const JobSettings& s) {

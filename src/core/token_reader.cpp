@@ -107,7 +107,9 @@ TokenReader TokenReader::FromText(std::string text) {
 }
 
 std::optional<TokenReader> TokenReader::Open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO with no writer then reads as empty instead of
+  // blocking the program.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   return TokenReader(std::make_unique<FileSource>(fd));
 }

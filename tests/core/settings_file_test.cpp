@@ -258,6 +258,7 @@ TEST(SettingsFile, MissingFileIsReportedAndKeepsStartUpValues) {
   EXPECT_EQ(op.messages[0].text,
             "This usually means the program has NOT installed correctly - try re-installing");
   EXPECT_EQ(op.messages[0].buttons, Buttons::OkCancel);
+  EXPECT_EQ(op.messages[0].icon, Icon::None);
   EXPECT_EQ(s.ScreenRuling, 150.0);
   // A folder of that name cannot be read either.
   std::filesystem::create_directory(SettingsFilePath(dir.path()));
@@ -270,7 +271,7 @@ TEST(SettingsFile, WriterDoesNotCreateAMissingFile) {
   RecordingOperator op;
   EXPECT_FALSE(WriteSettings(path, JobSettings{}, op));
   ASSERT_EQ(op.messages.size(), 1u);
-  EXPECT_EQ(op.messages[0], (Message{path, "Error saving INI File", Icon::Error, Buttons::OkCancel}));
+  EXPECT_EQ(op.messages[0], (Message{path, "Error saving INI File", Icon::None, Buttons::OkCancel}));
   EXPECT_FALSE(FileExists(path));
 }
 

@@ -1,6 +1,7 @@
 #include "core/token_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -157,6 +158,20 @@ TEST(TokenReader, ReadsFilesAndRefusesMissingOnes) {
   EXPECT_EQ(t, "c");
   ::unlink(path);
   EXPECT_FALSE(TokenReader::Open("/nonexistent/folvane/x"));
+}
+
+TEST(TokenReader, AFifoWithoutAWriterReadsAsEmpty) {
+  char folder[] = "/tmp/folvane-fifo-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  const std::string fifo = std::string(folder) + "/t.imp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::optional<TokenReader> in = TokenReader::Open(fifo);
+  ASSERT_TRUE(in);
+  std::string t;
+  EXPECT_FALSE(in->ReadToken(t));
+  EXPECT_TRUE(in->AtEnd());
+  ::unlink(fifo.c_str());
+  ::rmdir(folder);
 }
 
 TEST(ReadBytes, SetsTheChannelFlagOnAShortRead) {
