@@ -20,6 +20,7 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "engine/run_state.h"
+#include "support/golden.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -27,47 +28,17 @@ extern char** environ;
 namespace folvane {
 namespace {
 
+using folvane::testing::HasLine;
 using folvane::testing::ReadFile;
+using folvane::testing::SplitCrLf;
 using folvane::testing::TempDir;
 using folvane::testing::WriteFile;
 
 const std::string kGoldenDir = std::string(FOLVANE_FIXTURES) + "/jobtext/";
 constexpr const char* kDate = "01/02/24 10:20:30";
 
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
-    lines.push_back(text.substr(start, at - start));
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
-/// Compares with the golden file and names the first line that differs.
 void ExpectGolden(const std::string& name, const std::string& actual) {
-  const std::string path = kGoldenDir + name;
-  const char* regenerate = std::getenv("FOLVANE_REGENERATE_GOLDENS");
-  if (regenerate && std::string(regenerate) == "1") WriteFile(path, actual);
-  const std::string expected = ReadFile(path);
-  if (expected == actual) return;
-  const auto want = SplitCrLf(expected);
-  const auto got = SplitCrLf(actual);
-  for (std::size_t i = 0; i < want.size() || i < got.size(); ++i) {
-    const std::string w = i < want.size() ? want[i] : "<end>";
-    const std::string g = i < got.size() ? got[i] : "<end>";
-    if (w != g) {
-      ADD_FAILURE() << name << " line " << i + 1 << "\n  golden: [" << w << "]\n  actual: [" << g
-                    << "]";
-      return;
-    }
-  }
-  ADD_FAILURE() << name << " differs (line ends?)";
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-  for (const auto& l : SplitCrLf(text))
-    if (l == line) return true;
-  return false;
+  testing::ExpectGoldenFile(kGoldenDir + name, actual);
 }
 
 int CountOf(const std::string& text, const std::string& part) {

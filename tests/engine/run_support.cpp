@@ -130,37 +130,8 @@ std::string JobRun::Messages() const {
   return text;
 }
 
-namespace {
-
-std::vector<std::string> SplitCrLf(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find("\r\n", start)) != std::string_view::npos; start = at + 2)
-    lines.emplace_back(text.substr(start, at - start));
-  lines.emplace_back(text.substr(start));
-  return lines;
-}
-
-}  // namespace
-
 void ExpectGolden(const std::string& name, const std::string& actual) {
-  const std::string path = JobFixtures() + "/golden/" + name;
-  const char* regenerate = std::getenv("FOLVANE_REGENERATE_GOLDENS");
-  if (regenerate && std::string(regenerate) == "1") WriteFile(path, actual);
-  const std::string expected = ReadFile(path);
-  if (expected == actual) return;
-  const auto want = SplitCrLf(expected);
-  const auto got = SplitCrLf(actual);
-  for (std::size_t i = 0; i < want.size() || i < got.size(); ++i) {
-    const std::string w = i < want.size() ? want[i] : "<end>";
-    const std::string g = i < got.size() ? got[i] : "<end>";
-    if (w != g) {
-      ADD_FAILURE() << name << " line " << i + 1 << "\n  golden: [" << w << "]\n  actual: [" << g
-                    << "]";
-      return;
-    }
-  }
-  ADD_FAILURE() << name << " differs (line ends?)";
+  ExpectGoldenFile(JobFixtures() + "/golden/" + name, actual);
 }
 
 int CountOf(std::string_view text, std::string_view part) {
@@ -171,11 +142,6 @@ int CountOf(std::string_view text, std::string_view part) {
   return count;
 }
 
-bool HasLine(std::string_view text, std::string_view line) {
-  for (const std::string& l : SplitCrLf(text))
-    if (l == line) return true;
-  return false;
-}
 
 // --- Child processes ---------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "engine/run_state.h"
 #include "engine/run_window.h"
 #include "engine/sections.h"
+#include "support/golden.h"
 #include "support/recording_operator.h"
 #include "support/temp_dir.h"
 
@@ -110,8 +111,6 @@ JobSettings FilmJobSettings();
 void ExpectGolden(const std::string& name, const std::string& actual);
 
 int CountOf(std::string_view text, std::string_view part);
-/// The text splits into CR LF lines; true when `line` is one of them.
-bool HasLine(std::string_view text, std::string_view line);
 
 // --- Child processes ---------------------------------------------------------------
 
