@@ -1,4 +1,5 @@
 // folvane-cli: batch access to Folvane's Templates, page indexing and imposition.
+#include <clocale>
 #include <iostream>
 
 #include "cli/context.h"
@@ -26,6 +27,9 @@ bool Context::LoadSettings() {
 
 int main(int argc, char** argv) {
   using namespace folvane::cli;
+  // Job headers show the date and time in the user's format. Only the time
+  // category follows the locale: numbers in files are always written with a point.
+  std::setlocale(LC_TIME, "");
   Context context;
   CLI::App app{"Folvane imposition from the command line", "folvane-cli"};
   app.set_version_flag("--version", std::string("folvane-cli ") + folvane::ProgramVersionText());
