@@ -20,6 +20,7 @@
 #include "engine/job_output.h"
 #include "engine/run_window.h"
 #include "support/recording_operator.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace folvane {
@@ -560,24 +561,11 @@ TEST(IncludeFiles, AFifoInTheInstallDirectoryIsNotWaitedFor) {
   ASSERT_EQ(::mkdir(install.c_str(), 0755), 0);
   const std::string fifo = install + "/PSinit.ps";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  // Should the copy wait for a writer, one comes after ten seconds, so that the
-  // test ends and says so instead of hanging.
-  std::atomic<bool> returned{false};
-  std::atomic<bool> released{false};
-  std::thread writer([&] {
-    for (int i = 0; i < 1000 && !returned; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (returned) return;
-    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      released = true;
-      ::close(fd);
-    }
-  });
+  // Should the copy wait for a writer, one comes after ten seconds.
+  testing::FifoWriterAfterTimeout writer(fifo);
   const bool copied = CopyIncludeFile(run.Context(), install, "PSinit.ps");
-  returned = true;
-  writer.join();
-  EXPECT_FALSE(released) << "the copy waited for something to write to the FIFO";
+  writer.Done();
+  EXPECT_FALSE(writer.Released()) << "the copy waited for something to write to the FIFO";
   EXPECT_TRUE(copied);
   EXPECT_TRUE(run.run_ok);
   EXPECT_EQ(run.Written(), "");

@@ -10,11 +10,13 @@
 
 #include "core/paths.h"
 #include "support/recording_operator.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace folvane {
 namespace {
 
+using testing::MakeSocketFile;
 using testing::ReadFile;
 using testing::RecordingOperator;
 using testing::RecordingProgress;
@@ -46,20 +48,6 @@ std::string Item(int position, const char* name) {
 std::string PlainItem(int position, const char* name) {
   return std::to_string(position) + " 210.00 297.00  0.00  0.00 090 210.00 10.00  0.00 10.00  0.00 " +
          name + "\r\n";
-}
-
-/// Makes `path` a UNIX socket: a file that exists and may be written, but that
-/// open() refuses.
-bool MakeSocketFile(const std::string& path) {
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return bound;
 }
 
 const std::string kHeader =

@@ -23,6 +23,7 @@
 #include "core/text.h"
 #include "engine/merge.h"
 #include "engine/run_support.h"
+#include "support/special_files.h"
 
 namespace folvane {
 namespace {
@@ -32,6 +33,7 @@ using testing::GhostscriptPath;
 using testing::GhostscriptRun;
 using testing::HasLine;
 using testing::JobRun;
+using testing::MakeSocketFile;
 using testing::ReadFile;
 using testing::ReadWithGhostscript;
 using testing::WriteFile;
@@ -59,20 +61,6 @@ void ExpectGhostscriptReads(JobRun& run, const std::string& output) {
 bool Writable(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) != 0;
-}
-
-/// Makes `path` a UNIX socket: a file that exists and has read and write bits, but
-/// that open() refuses.
-bool MakeSocketFile(const std::string& path) {
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return bound;
 }
 
 /// A one-section Template of a single item 280 x 80 mm with 10 mm on every side,
@@ -257,24 +245,11 @@ TEST(RunPages, AFifoNamedAsAPageIsNotWaitedFor) {
   const std::string page = run.dir.File("p2.eps");
   std::filesystem::remove(page);
   ASSERT_EQ(::mkfifo(page.c_str(), 0644), 0);
-  // Should the run wait for a writer, one comes after ten seconds, so that the
-  // test ends and says so instead of hanging.
-  std::atomic<bool> returned{false};
-  std::atomic<bool> released{false};
-  std::thread writer([&] {
-    for (int i = 0; i < 1000 && !returned; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (returned) return;
-    const int fd = ::open(page.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      released = true;
-      ::close(fd);
-    }
-  });
+  // Should the run wait for a writer, one comes after ten seconds.
+  testing::FifoWriterAfterTimeout writer(page);
   const bool completed = run.Impose();
-  returned = true;
-  writer.join();
-  EXPECT_FALSE(released) << "the run waited for something to write to the FIFO";
+  writer.Done();
+  EXPECT_FALSE(writer.Released()) << "the run waited for something to write to the FIFO";
   EXPECT_TRUE(completed) << run.Messages();
   EXPECT_TRUE(run.ToldCompleted());
   // A FIFO is no file with bytes to copy: its page is empty.
