@@ -13,6 +13,7 @@ struct SaveDialogRequest {
   std::string file_name;          ///< initial file name
   std::string default_extension;  ///< with its dot; added when the chosen name has none
   std::string filter;             ///< "Caption|pattern|Caption|pattern..."
+  int filter_index = 1;           ///< the filter chosen at first, counted from 1
   bool confirm_overwrite = true;  ///< ask before an existing file is chosen
 
   bool operator==(const SaveDialogRequest&) const = default;
