@@ -2,8 +2,9 @@
 #   make demo   runs the main job on the shipped sample data
 #   make test   builds with the sanitizers and passes every test
 #   make bench  builds a Release and prints the benchmark figures
+#   make screenshots  grabs every window of the desktop program into out/screenshots
 
-.PHONY: demo test bench deps build clean
+.PHONY: demo test bench deps build clean screenshots
 
 deps:
 	@bash scripts/install-deps
@@ -19,6 +20,10 @@ test: deps
 
 demo: build
 	@bash scripts/demo build/debug
+
+screenshots: build
+	rm -rf out/screenshots
+	QT_QPA_PLATFORM=offscreen build/debug/tests/ui/folvane-screenshots out/screenshots
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -1,6 +1,7 @@
 #include "ui/main_window_view.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -133,7 +134,9 @@ EditControl& MainWindowView::CreateEditorWindow(TextEditor& editor) {
   sub->setWindowIcon(FolvaneIcon("text"));
   sub->setWindowTitle(Q(editor.caption()));
   mdi_->addSubWindow(sub);
-  sub->resize(mdi_->size() * 3 / 4);
+  // Three quarters of the area; the area may not have its new size yet.
+  const QSize area = mdi_->size() * 3 / 4;
+  sub->resize(std::max(area.width(), 560), std::max(area.height(), 360));
   sub->show();
   view->setFocus();
   return *view;
