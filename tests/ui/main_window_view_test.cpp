@@ -17,6 +17,7 @@
 
 #include "core/install_dir.h"
 #include "core/settings_file.h"
+#include "core/start_up.h"
 #include "ui/about_box_view.h"
 #include "ui/help_window_view.h"
 #include "ui/main_window_view.h"
@@ -125,6 +126,21 @@ class MainWindowViewTest : public QObject {
     QCOMPARE(ReadFile(ini), changed);
     QCOMPARE(second.app().main_view().findChild<QLabel*>("StatusText")->text(),
              QString::fromStdString("Install directory: " + home->File("data/folvane")));
+  }
+
+  void withoutASettingsFileNothingShows() {
+    auto home = std::make_shared<folvane::testing::TempDir>();
+    std::string error;
+    QVERIFY(WriteIniValue(home->File("config/Quaylor/Folvane.conf"), "6.00", "InDir",
+                          home->path(), error));
+    AppFixture f(home);
+    QVERIFY(!f.app().loaded());
+    QCOMPARE(f.dialogs().op.messages.size(), std::size_t{1});
+    QCOMPARE(f.dialogs().op.messages[0].text,
+             std::string("This usually means the program has NOT installed correctly - try "
+                         "re-installing"));
+    QVERIFY(!f.app().Show(home->File("book.imp")));
+    QVERIFY(!f.app().main_view().isVisible());
   }
 
   void newAndOpenMakeEditorWindows() {
