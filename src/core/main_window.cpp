@@ -18,13 +18,7 @@ constexpr int kEditingHeight = 600;
 
 MenuItem Item(Command command, const char* caption, const char* name, const char* shortcut = "",
               bool enabled = true) {
-  MenuItem item;
-  item.command = command;
-  item.caption = caption;
-  item.name = name;
-  item.shortcut = shortcut;
-  item.enabled = enabled;
-  return item;
+  return MakeItem(command, caption, name, shortcut, enabled);
 }
 
 ToolButton Button(Command command, const char* name, const char* hint, const char* icon,

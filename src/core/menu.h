@@ -70,6 +70,18 @@ struct MenuItem {
 
 inline MenuItem Separator() { return MenuItem{}; }
 
+/// An item that runs `command`.
+inline MenuItem MakeItem(Command command, std::string caption, std::string name = "",
+                         std::string shortcut = "", bool enabled = true) {
+  MenuItem item;
+  item.command = command;
+  item.caption = std::move(caption);
+  item.name = std::move(name);
+  item.shortcut = std::move(shortcut);
+  item.enabled = enabled;
+  return item;
+}
+
 struct Menu {
   std::string name;     ///< object name
   std::string caption;  ///< with its '&' accelerator

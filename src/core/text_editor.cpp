@@ -11,12 +11,7 @@ namespace {
 
 MenuItem Item(Command command, const char* caption, const char* shortcut = "",
               bool enabled = true) {
-  MenuItem item;
-  item.command = command;
-  item.caption = caption;
-  item.shortcut = shortcut;
-  item.enabled = enabled;
-  return item;
+  return MakeItem(command, caption, "", shortcut, enabled);
 }
 
 MenuItem Check(Command command, const char* caption, bool checked) {

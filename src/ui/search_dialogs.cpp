@@ -23,6 +23,23 @@ QPushButton* AddButton(QVBoxLayout* column, const char* name, const char* captio
   return button;
 }
 
+/// The fields on the left, the buttons in a column on the right.
+void Arrange(QDialog* dialog, QGridLayout* grid, QVBoxLayout* buttons, QPushButton* first) {
+  buttons->addStretch();
+  first->setDefault(true);
+  auto* layout = new QHBoxLayout(dialog);
+  layout->addLayout(grid, 1);
+  layout->addLayout(buttons);
+}
+
+/// Brings the dialog to the front with its text box focused.
+void Present(QDialog* dialog, QLineEdit* text) {
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  text->setFocus();
+}
+
 }  // namespace
 
 void SearchFields::Build(QDialog* dialog, QGridLayout* grid, bool with_direction) {
@@ -79,11 +96,7 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QVBoxLayout;
   QPushButton* find = AddButton(buttons, "FindNextBtn", "&Find Next");
   QPushButton* cancel = AddButton(buttons, "CancelBtn", "Cancel");
-  buttons->addStretch();
-  find->setDefault(true);
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(grid, 1);
-  layout->addLayout(buttons);
+  Arrange(this, grid, buttons, find);
   connect(find, &QPushButton::clicked, this, [this] {
     const SearchOptions options = fields_.Options();
     hide();
@@ -95,10 +108,7 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
 void FindDialog::Open(MainWindow& main, const SearchOptions& options) {
   main_ = &main;
   fields_.Show(options);
-  show();
-  raise();
-  activateWindow();
-  fields_.text->setFocus();
+  Present(this, fields_.text);
 }
 
 ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
@@ -117,11 +127,7 @@ ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
   QPushButton* replace = AddButton(buttons, "ReplaceBtn", "&Replace");
   QPushButton* all = AddButton(buttons, "ReplaceAllBtn", "Replace &All");
   QPushButton* cancel = AddButton(buttons, "CancelBtn", "Cancel");
-  buttons->addStretch();
-  find->setDefault(true);
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(grid, 1);
-  layout->addLayout(buttons);
+  Arrange(this, grid, buttons, find);
   connect(find, &QPushButton::clicked, this, [this] {
     if (main_) main_->ReplaceFindNext(fields_.Options(), Replacement());
   });
@@ -141,10 +147,7 @@ void ReplaceDialog::Open(MainWindow& main, const SearchOptions& options,
   main_ = &main;
   fields_.Show(options);
   replacement_->setText(Q(replacement));
-  show();
-  raise();
-  activateWindow();
-  fields_.text->setFocus();
+  Present(this, fields_.text);
 }
 
 void SearchDialogsView::ShowFind(const SearchOptions& options) {
