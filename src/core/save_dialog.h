@@ -15,6 +15,7 @@ struct SaveDialogRequest {
   std::string filter;             ///< "Caption|pattern|Caption|pattern..."
   int filter_index = 1;           ///< the filter chosen at first, counted from 1
   bool confirm_overwrite = true;  ///< ask before an existing file is chosen
+  std::string title;              ///< the dialog's caption; "" for the usual "Save As"
 
   bool operator==(const SaveDialogRequest&) const = default;
 };

@@ -11,6 +11,16 @@ bool Confirm(Operator& op, std::string text, std::string title) {
 
 }  // namespace
 
+Message NoPpdMessage() {
+  return {"No PPD selected - Cannot continue!", "PPD SELECTION", Icon::Warning, Buttons::Ok};
+}
+
+bool CheckPpdSelected(const std::string& ppd_label, Operator& op) {
+  if (!ppd_label.empty()) return true;
+  op.Tell(NoPpdMessage());
+  return false;
+}
+
 bool CheckSectionColours(JobSettings& settings, const Sections& sections, int section_count,
                          Operator& op) {
   std::string missing;

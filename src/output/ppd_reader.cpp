@@ -180,7 +180,9 @@ class PpdReader::Parser {
         StartsWith(keyword_, "CloseUI") || StartsWith(keyword_, "JCLCloseUI") ||
         StartsWith(keyword_, "OrderDependency"))
       return true;
-    if (in_group_ && !StartsWith(keyword_, "Default") && !StartsWith(keyword_, "?")) AddOption();
+    if (in_group_ && !StartsWith(keyword_, "Default") && !StartsWith(keyword_, "?") &&
+        IsOptionOfGroup())
+      AddOption();
 
     value_.clear();
     if (colon != std::string_view::npos) {
@@ -254,6 +256,15 @@ class PpdReader::Parser {
     r_.pages_.push_back(
         {at == std::string_view::npos ? std::string() : std::string(line.substr(at + 1)), {}});
     page_ = static_cast<int>(r_.pages_.size()) - 1;
+  }
+
+  /// An option line names its group's keyword: "*Duplex None/Off" in the group
+  /// Duplex. Other lines inside a group ("*de.Translation Duplex/...", "*de.Duplex
+  /// None/...") translate it and are no options of their own.
+  bool IsOptionOfGroup() const {
+    const std::string& name = r_.features_.back().Name;
+    return keyword_.size() > name.size() && keyword_.compare(0, name.size(), name) == 0 &&
+           keyword_[name.size()] == ' ';
   }
 
   void AddOption() {

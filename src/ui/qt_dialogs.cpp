@@ -83,7 +83,8 @@ bool QtOpenFileDialog::Ask(const OpenDialogRequest& request, std::string& path) 
 }
 
 bool QtSaveDialog::Ask(const SaveDialogRequest& request, std::string& path) {
-  QFileDialog dialog(QApplication::activeWindow(), "Save As");
+  QFileDialog dialog(QApplication::activeWindow(),
+                     request.title.empty() ? QString("Save As") : QString::fromStdString(request.title));
   dialog.setObjectName("SaveDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);

@@ -16,6 +16,7 @@
 #include "core/progress.h"
 #include "core/text.h"
 #include "engine/plate_colours.h"
+#include "output/ghostscript.h"
 #include "publications/indexer.h"
 #include "publications/page_colour_reader.h"
 
@@ -241,21 +242,15 @@ bool JobBoundingBox(std::string_view job, int& width, int& height) {
 
 namespace {
 
+/// Folvane's own render command (the sheet's size, fixed media, no turning) with
+/// the Ghostscript found here.
 std::vector<std::string> GhostscriptArgs(const std::string& gs, double width_pt, double height_pt,
                                          int dpi, const std::string& pictures,
                                          const std::string& job_path) {
-  return {gs,
-          "-q",
-          "-dSAFER",
-          "-dBATCH",
-          "-dNOPAUSE",
-          "-sDEVICE=pgmraw",
-          Format("-r%d", dpi),
-          Format("-dDEVICEWIDTHPOINTS=%.0f", width_pt),
-          Format("-dDEVICEHEIGHTPOINTS=%.0f", height_pt),
-          "-dFIXEDMEDIA",
-          "-sOutputFile=" + pictures,
-          job_path};
+  std::vector<std::string> argv =
+      RenderCommand(job_path, pictures, dpi, SheetSize{width_pt, height_pt}, "pgmraw");
+  argv[0] = gs;
+  return argv;
 }
 
 }  // namespace
@@ -272,34 +267,6 @@ GhostscriptRun ReadWithGhostscript(const std::string& job_path, const TempDir& d
   run.messages = result.out + result.err;
   while (FileExists(dir.File(Format("%s%03d.pgm", prefix.c_str(), run.pages + 1)))) ++run.pages;
   return run;
-}
-
-bool ParsePgm(const std::string& bytes, GreyImage& image) {
-  std::size_t at = 0;
-  auto next_token = [&]() -> std::string {
-    for (;;) {
-      while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
-      if (at < bytes.size() && bytes[at] == '#') {
-        while (at < bytes.size() && bytes[at] != '\n') ++at;
-        continue;
-      }
-      break;
-    }
-    const std::size_t start = at;
-    while (at < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
-    return bytes.substr(start, at - start);
-  };
-  if (next_token() != "P5") return false;
-  image.width = std::atoi(next_token().c_str());
-  image.height = std::atoi(next_token().c_str());
-  const int maximum = std::atoi(next_token().c_str());
-  ++at;  // the single blank after the header
-  const auto size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-  if (maximum != 255 || image.width <= 0 || image.height <= 0 || bytes.size() < at + size)
-    return false;
-  image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
-  return true;
 }
 
 bool RenderGrey(const std::string& job_path, double width_pt, double height_pt, int dpi,

@@ -20,6 +20,7 @@
 #include "engine/run_window.h"
 #include "engine/sections.h"
 #include "support/golden.h"
+#include "support/grey_image.h"
 #include "support/recording_operator.h"
 #include "support/temp_dir.h"
 
@@ -154,19 +155,6 @@ struct GhostscriptRun {
 /// Reads the job with gs -dSAFER -dBATCH -dNOPAUSE onto fixed media of the job's
 /// bounding box, rendered with pgmraw at `dpi` into `dir`.
 GhostscriptRun ReadWithGhostscript(const std::string& job_path, const TempDir& dir, int dpi = 10);
-
-/// A grey picture, 0 black .. 255 white; row 0 is the top of the page.
-struct GreyImage {
-  int width = 0, height = 0;
-  std::vector<unsigned char> pixels;
-  int At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return -1;
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)];
-  }
-};
-/// Parses a binary PGM ("P5", maximum 255).
-bool ParsePgm(const std::string& bytes, GreyImage& image);
 
 /// Renders the first page of a job with pgmraw at `dpi` on fixed media of
 /// `width_pt` x `height_pt` points; false (with gs's messages) when it fails.
