@@ -7,11 +7,15 @@
 #include <set>
 
 #include "cli/context.h"
+#include "cli/device_options.h"
 #include "core/paths.h"
 #include "core/text.h"
 #include "engine/imposition_run.h"
 #include "engine/plate_colours.h"
+#include "output/cups_spooler.h"
 #include "output/impose_checks.h"
+#include "output/ppd_reader.h"
+#include "output/raw_printer.h"
 #include "publications/page_colour_reader.h"
 
 namespace folvane::cli {
@@ -33,6 +37,29 @@ struct ImposeOptions {
   std::string custom_plate;
   std::optional<int> colour_position, colour_total;
   bool yes = false, log = false, quiet = false;
+  // The destination's device.
+  std::string printer;
+  std::string ppd;
+  std::vector<std::string> selects;
+  int preset = 0;
+  std::string pdf;
+  bool show_distiller = false, open_pdf = false;
+};
+
+/// The "Select PDF Directory" dialog of the command line: --pdf names the PDF (or
+/// the folder it goes to); without it the dialog is cancelled, so the PDF goes to
+/// the Template's folder.
+class PdfOption final : public SaveDialog {
+ public:
+  explicit PdfOption(std::string path) : path_(std::move(path)) {}
+  bool Ask(const SaveDialogRequest& request, std::string& path) override {
+    if (path_.empty()) return false;
+    path = IsDirectory(path_) ? path_ + "/" + request.file_name : path_;
+    return true;
+  }
+
+ private:
+  std::string path_;
 };
 
 /// The run window of the command line: the log on stdout with --log, a progress
@@ -130,10 +157,32 @@ void TakeSizeValues(JobSettings& s) {
   }
 }
 
-/// Applies the options; false with a message for a bad one.
-bool ApplyOptions(const ImposeOptions& o, JobSettings& s, std::string& error) {
+/// Applies the options; false with a message for a bad one. `to_printer` tells
+/// whether the destination is a printer queue.
+bool ApplyOptions(const ImposeOptions& o, JobSettings& s, bool& to_printer, std::string& error) {
   s.SourcePath = o.file;
-  if (o.dest.empty()) {
+  to_printer = false;
+  if ((!o.dest.empty()) + (!o.printer.empty()) + (o.preset != 0) > 1) {
+    error = "choose one of --dest, --printer and --preset";
+    return false;
+  }
+  if (o.preset != 0) {
+    if (o.preset < 1 || o.preset > PpdReader::kNoPreset) {
+      error = "--preset takes a destination preset from 1 to 12";
+      return false;
+    }
+    // As the preset's button in job setup: a queue, or a folder for output.imf.
+    const DestinationPreset& preset = s.DestinationPresets[static_cast<std::size_t>(o.preset - 1)];
+    if (preset.Target.empty()) {
+      error = Format("destination preset %d has no destination", o.preset);
+      return false;
+    }
+    to_printer = preset.IsPrinter;
+    s.DestinationPath = preset.IsPrinter ? preset.Target : preset.Target + "/output.imf";
+  } else if (!o.printer.empty()) {
+    to_printer = true;
+    s.DestinationPath = o.printer;
+  } else if (o.dest.empty()) {
     const std::string folder = DirectoryPart(o.file);
     s.DestinationPath = (folder.empty() ? std::string(".") : folder) + "/" + NamePart(o.file);
   } else if (IsDirectory(o.dest) || IsCharacterDevice(o.dest)) {
@@ -234,15 +283,45 @@ void RunImpose(const ImposeOptions& o, Context& context) {
     return;
   }
   JobSettings& s = context.settings;
-  // What job setup sets when it is shown: the black angle, composite output.
+  // What job setup sets when it is shown: the black angle.
   s.BlackAngle = 45.0;
-  s.CompCheck = true;
   std::string error;
-  if (!ApplyOptions(o, s, error) || !CheckPlateSelection(s, error)) {
+  bool to_printer = false;
+  if (!ApplyOptions(o, s, to_printer, error) || !CheckPlateSelection(s, error)) {
     std::cerr << "folvane-cli impose: " << error << "\n";
     context.exit_status = kExitUsage;
     return;
   }
+  if (o.show_distiller) s.ShowDistiller = true;
+  if (o.open_pdf) s.ShowAcro = true;
+
+  // The destination's PPD: the one named, else the preset's (the current
+  // destination's without a preset), with its saved choices.
+  PpdReader ppd(s.DestinationPresets);
+  std::string ppd_label;
+  const int preset = o.preset != 0 ? o.preset - 1 : PpdReader::kNoPreset;
+  bool ppd_read = true;
+  if (!o.ppd.empty()) {
+    ppd.SetCurrentPreset(preset);
+    ppd.FName = o.ppd;
+    ppd_read = ppd.LoadPpd(error);
+    ppd_label = ppd.Snippets().NickName;
+  } else {
+    ppd_read = BindPresetPpd(ppd, s, context.app.InstallDir, preset, ppd_label, error);
+  }
+  for (const std::string& warning : ppd.Warnings()) std::cerr << "folvane-cli impose: " << warning << "\n";
+  if (!ppd_read) {
+    std::cerr << "folvane-cli impose: " << error << "\n";
+    context.exit_status = kExitFailed;
+    return;
+  }
+  if (!ApplySelections(ppd, o.selects, error)) {
+    std::cerr << "folvane-cli impose: " << error << "\n";
+    context.exit_status = kExitUsage;
+    return;
+  }
+  // Composite screening unless the device knows only PostScript level 1.
+  s.CompCheck = !o.separations && ppd.LanguageLevel() != 1;
 
   QuietOperator op(context.op, o.quiet);
   RunState state;
@@ -265,6 +344,10 @@ void RunImpose(const ImposeOptions& o, Context& context) {
   if (o.separate) s.SeparateFiles = true;
   if (o.single) s.SeparateFiles = false;
   const bool separate = s.SeparateFiles;
+  if (!CheckPpdSelected(ppd_label, op)) {
+    context.exit_status = kExitFailed;
+    return;
+  }
   if (!ImposeChecks(s, sections, state.SectionCount, op)) {
     context.exit_status = context.op.declined() ? kExitDeclined : kExitFailed;
     return;
@@ -272,8 +355,14 @@ void RunImpose(const ImposeOptions& o, Context& context) {
   if (o.separate || o.single) s.SeparateFiles = separate;  // the option wins
 
   ConsoleRunWindow window(o.log);
-  DeviceSnippets snippets;
-  RunServices services{op, window, snippets};
+  CupsSpooler spooler;
+  PdfOption pdf_name(o.pdf);
+  SystemProgramRunner runner;
+  RawPrinter printer(spooler, pdf_name, runner);
+  printer.SetLog(&window);
+  state.ToPrinter = to_printer;
+  RunServices services{op, window, ppd.Snippets()};
+  if (to_printer) services.Printer = &printer;
   RunRecords records{s, context.app, state, sections};
   const bool done = RunImposition(records, services);
   if (Interrupted()) {
@@ -284,7 +373,9 @@ void RunImpose(const ImposeOptions& o, Context& context) {
     context.exit_status = kExitFailed;
     return;
   }
-  if (!o.quiet) {
+  if (!o.quiet && to_printer) {
+    for (const std::string& delivered : printer.TakeDelivered()) std::cout << delivered << "\n";
+  } else if (!o.quiet) {
     std::set<std::string> shown;
     for (const std::string& name : window.destinations) {
       if (shown.insert(name).second && FileExists(name) && !IsCharacterDevice(name))
@@ -328,10 +419,30 @@ void AddImposeCommand(CLI::App& app, Context& context) {
                   "With one plate colour: its place in the colour bar");
   cmd->add_option("--colour-total", o->colour_total,
                   "With one plate colour: the number of colours in the colour bar");
+  cmd->add_option("--printer", o->printer,
+                  "Send the job to this CUPS queue as raw PostScript (a distilling queue makes "
+                  "a PDF)");
+  cmd->add_option("--preset", o->preset,
+                  "Destination preset N (1-12) of the settings file: its folder or queue, with "
+                  "its PPD and saved choices");
+  cmd->add_option("--ppd", o->ppd,
+                  "The destination's PPD (default: the preset's, or the current destination's "
+                  "of the settings file)");
+  cmd->add_option("--select", o->selects,
+                  "Choose a PPD option: GROUP=OPTION (see folvane-cli ppd); may be repeated");
+  cmd->add_option("--pdf", o->pdf,
+                  "For a distilling queue: the PDF to write, or its folder (default: the "
+                  "Template's folder)");
+  cmd->add_flag("--show-distiller", o->show_distiller,
+                "Put Ghostscript's messages while distilling in the run log (see --log)");
+  cmd->add_flag("--open-pdf", o->open_pdf, "Open the distilled PDF with xdg-open");
   cmd->add_flag("--yes", o->yes, "Answer Yes to every question");
   cmd->add_flag("--log", o->log, "Print the run log");
   cmd->add_flag("--quiet", o->quiet, "Print only errors");
   cmd->footer(
+      "Without a PPD for the destination the job is refused (\"No PPD selected - Cannot "
+      "continue!\"). For a printer queue the jobs sent are printed as QUEUE-ID, for a "
+      "distilling queue the PDFs written.\n"
       "Exit status: 0 the job is complete; 1 the run failed; 2 bad arguments or settings; 3 a "
       "question was answered No; 130 Ctrl-C stopped it.");
   cmd->callback([o, &context] { RunImpose(*o, context); });
