@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "engine/run_support.h"
+#include "output/ppd_reader.h"
 
 namespace folvane {
 namespace {
@@ -169,6 +170,13 @@ TEST(ImposeDefaults, TheJobIsTheLibrarysJobOnTheShippedSettings) {
   run.app.ProgramVersion = ProgramVersionText();
   run.app.InstallDir = FOLVANE_SHARE;
   run.settings.SeparateFiles = true;
+  // The shipped settings bind the shipped imagesetter PPD to the destination.
+  JobSettings shipped;
+  PpdReader ppd(shipped.DestinationPresets);
+  ppd.FName = std::string(FOLVANE_SHARE) + "/ppd/folvane-imagesetter.ppd";
+  std::string error;
+  ASSERT_TRUE(ppd.LoadPpd(error)) << error;
+  run.snippets = ppd.Snippets();
   ASSERT_TRUE(run.Run()) << run.Messages();
   EXPECT_TRUE(ReadFile(dir.File("leaf01.imf")) == run.ReadOutput("leaf01.imf"));
 }
@@ -178,10 +186,7 @@ TEST(ImposeDefaults, TheJobIsTheLibrarysJobOnTheShippedSettings) {
 std::string InstallWith(const TempDir& dir, const std::vector<std::string>& lines) {
   namespace fs = std::filesystem;
   const std::string install = dir.File("install");
-  fs::create_directory(install);
-  for (const auto& entry : fs::directory_iterator(FOLVANE_SHARE))
-    if (entry.is_regular_file())
-      fs::copy_file(entry.path(), install + "/" + entry.path().filename().string());
+  fs::copy(FOLVANE_SHARE, install, fs::copy_options::recursive);
   std::string ini = ReadFile(install + "/vexo6.ini");
   for (const std::string& line : lines) {
     const std::string key = line.substr(0, line.find(' ') + 1);
