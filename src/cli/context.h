@@ -40,5 +40,6 @@ void AddTemplateCommands(CLI::App& app, Context& context);
 void AddIndexCommands(CLI::App& app, Context& context);
 void AddColourCommands(CLI::App& app, Context& context);
 void AddImposeCommand(CLI::App& app, Context& context);
+void AddPublicationCommands(CLI::App& app, Context& context);
 
 }  // namespace folvane::cli

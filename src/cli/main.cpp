@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   AddIndexCommands(app, context);
   AddColourCommands(app, context);
   AddImposeCommand(app, context);
+  AddPublicationCommands(app, context);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
