@@ -92,7 +92,7 @@ std::string ExpandPageName(const PageNamePattern& p, int value) {
   }
   std::string prefix = sign;
   if (has('#')) {
-    if (p.conversion == 'o' && (digits.empty() || digits.front() != '0')) digits.insert(0, "0");
+    if (p.conversion == 'o' && (digits.empty() || digits.front() != '0')) digits = '0' + digits;
     if ((p.conversion == 'x' || p.conversion == 'X') && magnitude != 0) {
       prefix += p.conversion == 'x' ? "0x" : "0X";
     }

@@ -51,17 +51,24 @@ class WorkingCopies {
     for (const std::string& path : paths_) ::unlink(path.c_str());
   }
 
-  /// Creates the next working copy in `folder` under a name no other build can
-  /// take; false with `error` when it cannot.
-  bool Create(const std::string& folder, std::string& path, std::string& error) {
+  /// Writes `text` to the next working copy in `folder`, under a name no other
+  /// build can take. The copies live only while the build runs, so they are not
+  /// synced to disk. False with `error` when the copy cannot be written.
+  bool Write(const std::string& folder, const std::string& text, std::string& path,
+             std::string& error) {
     std::string pattern = JoinFolder(folder, WorkingCopyStem(++counter_) + "-XXXXXX.tmp");
     const int fd = ::mkstemps(pattern.data(), 4);
     if (fd < 0) {
       error = SystemErrorText(errno);
       return false;
     }
-    ::close(fd);
     paths_.push_back(pattern);
+    const bool written = WriteText(fd, text);
+    const int saved = errno;
+    if (::close(fd) != 0 || !written) {
+      error = SystemErrorText(written ? errno : saved);
+      return false;
+    }
     path = pattern;
     return true;
   }
@@ -240,13 +247,13 @@ bool Builder::LoadWorkingCopy(int i) {
   std::string copy;
   std::string error;
   const std::string folder = entry.Directory.empty() ? std::string(".") : entry.Directory;
-  if (!copies_.Create(folder, copy, error)) {
-    return Refuse(Format("Cannot create a working copy of %s in %s\r\n%s", entry.Name.c_str(),
+  if (!copies_.Write(folder, FormatTemplate(t, s_.settings.ColourBarName), copy, error)) {
+    return Refuse(Format("Cannot write a working copy of %s in %s\r\n%s", entry.Name.c_str(),
                          folder.c_str(), error.c_str()));
   }
   entry.WorkDirectory = entry.Directory;
   entry.WorkName = NamePart(copy);
-  return WriteTemplate(t, WorkPath(i), s_.settings, s_.op, nullptr);
+  return true;
 }
 
 bool Builder::CheckMerges() {
@@ -339,7 +346,7 @@ bool Builder::MergePair(int m) {
   std::string copy;
   std::string error;
   const std::string folder = entry.WorkDirectory.empty() ? std::string(".") : entry.WorkDirectory;
-  if (!copies_.Create(folder, copy, error) || !ReplaceFile(copy, text, error)) {
+  if (!copies_.Write(folder, text, copy, error)) {
     return Refuse(Format("Cannot write the merged working copy of %s in %s\r\n%s",
                          entry.Name.c_str(), folder.c_str(), error.c_str()));
   }

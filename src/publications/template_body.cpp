@@ -57,7 +57,8 @@ bool IsPlaceholder(const std::string& page_file) { return BeginsWith(page_file, 
 
 int PlaceholderNumber(const std::string& page_file) {
   if (!IsPlaceholder(page_file)) return 0;
-  const double value = std::trunc(ToReal(" " + page_file.substr(1)));
+  // The "#" read as a blank: the conversion skips leading blanks anyway.
+  const double value = std::trunc(ToReal(std::string_view(page_file).substr(1)));
   if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(value);
