@@ -101,6 +101,30 @@ int PublicationEditor::ClipboardSize(EditorList list) const {
                                                     : template_clipboard_.size());
 }
 
+bool PublicationEditor::CanDelete(EditorList list) const {
+  const int size = list == EditorList::Pages ? pub_.PageCount() : pub_.TemplateCount();
+  const int focused = Selection(list).Focused();
+  return focused >= 0 && focused < size && Selection(list).Any();
+}
+
+bool PublicationEditor::CanPasteBefore(EditorList list) const {
+  return ClipboardSize(list) > 0 && Selection(list).Any();
+}
+
+bool PublicationEditor::CanPasteAfter(EditorList list) const {
+  const int size = list == EditorList::Pages ? pub_.PageCount() : pub_.TemplateCount();
+  return ClipboardSize(list) > 0 && (Selection(list).Any() || size == 0);
+}
+
+bool PublicationEditor::CanDuplicate() const {
+  const int f = templates_.Focused();
+  return f >= 0 && f < pub_.TemplateCount();
+}
+
+bool PublicationEditor::CanAutoFill() const {
+  return CanDuplicate() && pub_.Templates[static_cast<std::size_t>(templates_.Focused())].PageCount > 0;
+}
+
 void PublicationEditor::MoveFolderList(const std::string& folder) {
   browser_folder_ = folder;
   file_path_ = JoinFolder(folder, browser_filter_);

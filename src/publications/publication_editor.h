@@ -78,6 +78,16 @@ class PublicationEditor {
     return list == EditorList::Pages ? pages_ : templates_;
   }
   int ClipboardSize(EditorList list) const;
+  /// What the buttons and menu items can do now: Delete, Copy and Cut need a
+  /// focused or selected entry, Paste a selection and a filled clipboard, Paste
+  /// AFTER a filled clipboard and a selection (or an empty list), Duplicate and
+  /// Auto Fill a focused Template (Auto Fill one that takes pages).
+  bool CanDelete(EditorList list) const;
+  bool CanCopy(EditorList list) const { return Selection(list).Any(); }
+  bool CanPasteBefore(EditorList list) const;
+  bool CanPasteAfter(EditorList list) const;
+  bool CanDuplicate() const;
+  bool CanAutoFill() const;
   const std::vector<PublicationPage>& PageClipboard() const { return page_clipboard_; }
   const std::vector<PublicationTemplate>& TemplateClipboard() const { return template_clipboard_; }
 

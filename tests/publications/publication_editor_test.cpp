@@ -316,6 +316,28 @@ TEST_F(Editor, DeleteCopyCutAndPaste) {
   EXPECT_EQ(Names().size(), 3u);
 }
 
+TEST_F(Editor, EnabledStatesFollowSelectionAndClipboard) {
+  EXPECT_FALSE(editor.CanDelete(EditorList::Pages));
+  EXPECT_FALSE(editor.CanPasteAfter(EditorList::Pages));
+  AddPages({"a", "b"});
+  ListSelection& pages = editor.Selection(EditorList::Pages);
+  pages.SetSelected({1});
+  EXPECT_FALSE(editor.CanDelete(EditorList::Pages));  // nothing focused
+  pages.SetFocused(1);
+  EXPECT_TRUE(editor.CanDelete(EditorList::Pages));
+  EXPECT_TRUE(editor.CanCopy(EditorList::Pages));
+  EXPECT_FALSE(editor.CanPasteBefore(EditorList::Pages));
+  editor.CopySelected(EditorList::Pages);
+  EXPECT_TRUE(editor.CanPasteBefore(EditorList::Pages));
+  EXPECT_TRUE(editor.CanPasteAfter(EditorList::Pages));
+  EXPECT_FALSE(editor.CanPasteAfter(EditorList::Templates));
+  EXPECT_FALSE(editor.CanDuplicate());
+  ASSERT_TRUE(editor.AddTemplate(dir.path(), "row2.imp"));
+  editor.Selection(EditorList::Templates).SetFocused(0);
+  EXPECT_TRUE(editor.CanDuplicate());
+  EXPECT_TRUE(editor.CanAutoFill());
+}
+
 TEST_F(Editor, PasteAfterIntoAnEmptyListAppends) {
   ASSERT_TRUE(editor.AddTemplate(dir.path(), "row2.imp"));
   ASSERT_TRUE(editor.AddTemplate(dir.path(), "row4.imp"));

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/paths.h"
+#include "core/text.h"
 #include "core/token_reader.h"
 #include "publications/publication_file.h"
 #include "publications/publication_support.h"
@@ -243,6 +244,24 @@ TEST(PublicationHostile, GarbageAndGiantTokensStayBounded) {
   ASSERT_EQ(pub.Templates.size(), 1u);
   EXPECT_EQ(pub.Templates[0].Name, std::string(kMaxPublicationText, 'n'));
   EXPECT_EQ(pub.Templates[0].PageCount, 4);
+}
+
+TEST(PublicationFile, AFullPublicationIsWrittenWhole) {
+  // 256 Templates and 1000 pages with long names: far more than 32,000 bytes.
+  Publication pub;
+  for (int i = 0; i < kMaxPublicationTemplates; ++i) {
+    pub.Templates.push_back({8, "/jobs/" + std::string(200, 't'), Format("sig%03d.imp", i), "", ""});
+  }
+  for (int i = 0; i < kMaxPublicationPages; ++i) {
+    pub.Pages.push_back(Page("/art/" + std::string(200, 'p'), Format("File_%04d.eps", i + 1)));
+  }
+  TempDir dir;
+  RecordingOperator op;
+  ASSERT_TRUE(WritePublication(pub, dir.File("full.imb"), op));
+  EXPECT_GT(ReadFile(dir.File("full.imb")).size(), 200000u);
+  Publication read;
+  ASSERT_EQ(ReadPublication(dir.File("full.imb"), read, op), PublicationRead::Read);
+  ExpectSameContent(read, pub);
 }
 
 TEST(PublicationSave, AFailedSaveIsToldWithTheFileNameAndKeepsTheOldFile) {
