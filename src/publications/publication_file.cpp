@@ -1,8 +1,6 @@
 #include "publications/publication_file.h"
 
 #include <cerrno>
-#include <cmath>
-#include <climits>
 #include <new>
 
 #include "core/paths.h"
@@ -12,15 +10,6 @@ namespace folvane {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-/// An integer as the file's reader takes it: the standard conversion, truncated
-/// toward zero and held to the int range.
-int TruncatedInt(const std::string& token) {
-  const double value = std::trunc(ToReal(token));
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
-}
 
 std::string PageValues(const PublicationPage& p) {
   return Format("%d %3.2f %3.2f %3.2f %3.2f %3.2f %3.2f %d", p.Custom ? 1 : 0, p.ScaleX, p.ScaleY,

@@ -1,8 +1,5 @@
 #include "publications/template_body.h"
 
-#include <climits>
-#include <cmath>
-
 #include "core/text.h"
 
 namespace folvane {
@@ -58,10 +55,7 @@ bool IsPlaceholder(const std::string& page_file) { return BeginsWith(page_file, 
 int PlaceholderNumber(const std::string& page_file) {
   if (!IsPlaceholder(page_file)) return 0;
   // The "#" read as a blank: the conversion skips leading blanks anyway.
-  const double value = std::trunc(ToReal(std::string_view(page_file).substr(1)));
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
+  return TruncatedInt(std::string_view(page_file).substr(1));
 }
 
 }  // namespace folvane

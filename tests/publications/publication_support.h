@@ -1,5 +1,5 @@
 // Helpers of the Publication tests: placeholder Templates written by the Template
-// code, scripted dialogs, the item names of a built Template, and the working
+// code, the scripted page properties and job setup dialogs, the item names of a built Template, and the working
 // copies left in a folder.
 #pragma once
 
@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "core/job_setup_dialog.h"
-#include "core/open_dialog.h"
 #include "core/page_properties_dialog.h"
-#include "core/save_dialog.h"
 #include "publications/publication.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "templates/layout.h"
 #include "templates/template_file.h"
@@ -142,33 +141,6 @@ inline std::vector<std::string> WorkingCopiesIn(const std::string& folder) {
   }
   return found;
 }
-
-/// Answers save dialogs with `answer` (or cancels) and records the requests.
-class ScriptedSaveDialog final : public SaveDialog {
- public:
-  bool Ask(const SaveDialogRequest& request, std::string& path) override {
-    requests.push_back(request);
-    if (cancel) return false;
-    path = answer;
-    return true;
-  }
-  std::string answer;
-  bool cancel = false;
-  std::vector<SaveDialogRequest> requests;
-};
-
-class ScriptedOpenDialog final : public OpenDialog {
- public:
-  bool Ask(const OpenDialogRequest& request, std::string& path) override {
-    requests.push_back(request);
-    if (cancel) return false;
-    path = answer;
-    return true;
-  }
-  std::string answer;
-  bool cancel = false;
-  std::vector<OpenDialogRequest> requests;
-};
 
 /// Records what the page properties dialog was shown and leaves `result` in it.
 class ScriptedPagePropertiesDialog final : public PagePropertiesDialog {

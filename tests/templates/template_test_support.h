@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/save_dialog.h"
+#include "support/scripted_dialogs.h"
 
 namespace folvane::testing {
 
@@ -61,21 +61,6 @@ class TempDir {
 
  private:
   std::string path_;
-};
-
-/// Answers save dialogs from a script and records what they were asked.
-class ScriptedSaveDialog final : public SaveDialog {
- public:
-  bool Ask(const SaveDialogRequest& request, std::string& path) override {
-    requests.push_back(request);
-    if (cancel) return false;
-    path = answer;
-    return true;
-  }
-
-  std::string answer;
-  bool cancel = false;
-  std::vector<SaveDialogRequest> requests;
 };
 
 /// A small deterministic generator (xorshift) for random-byte files.
