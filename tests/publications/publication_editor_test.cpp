@@ -373,6 +373,18 @@ TEST_F(Editor, MovesCarryTheSelectionMarks) {
   EXPECT_FALSE(editor.MovePage(0, 5));
 }
 
+TEST_F(Editor, ThePagePropertiesLinkFollowsItsPage) {
+  AddPages({"a", "b", "c"});
+  editor.OpenPageProperties(1);
+  ASSERT_TRUE(editor.InsertPage(0, "", "x"));
+  EXPECT_EQ(editor.PagePropertiesIndex(), 2);
+  ASSERT_TRUE(editor.RemovePage(0));
+  EXPECT_EQ(editor.PagePropertiesIndex(), 1);
+  ASSERT_TRUE(editor.RemovePage(1));  // its page is gone
+  EXPECT_FALSE(editor.PagePropertiesOpen());
+  EXPECT_EQ(editor.PagePropertiesIndex(), -1);
+}
+
 TEST_F(Editor, SortsByNumberOrByName) {
   AddPages({"p_10", "p_2", "p_1"});
   editor.OpenPageProperties(0);
@@ -511,6 +523,17 @@ TEST_F(Editor, SaveWritesBothFilesOnlyWhenTheTotalsAgree) {
   EXPECT_EQ(editor.publication().PublicationPath, dir.File("book.imp"));
   EXPECT_EQ(editor.BrowserFolder(), dir.path());
   EXPECT_EQ(editor.FileHomePath(), dir.File("*.ps"));
+}
+
+TEST_F(Editor, ASaveWhoseImbCannotBeWrittenIsNoSave) {
+  FourPages();
+  WriteFile(dir.File("book.imb"), "old");
+  ASSERT_TRUE(SetHeld(dir.File("book.imb"), true));
+  EXPECT_FALSE(editor.SavePublication());
+  EXPECT_TRUE(editor.publication().Modified);
+  EXPECT_EQ(ReadFile(dir.File("book.imb")), "old");
+  ASSERT_FALSE(op.messages.empty());
+  EXPECT_EQ(op.messages.back().title, "ERROR - Saving Publication");
 }
 
 TEST_F(Editor, OpenReadsThePublicationAndChecksItsPages) {
