@@ -22,10 +22,10 @@ using testing::WriteFile;
 using testing::WriteTemplateFile;
 
 PlaceholderTemplate Row(int pages) {
-  PlaceholderTemplate spec;
-  spec.cols = pages;
-  spec.names = {Placeholders(1, pages)};
-  return spec;
+  PlaceholderTemplate layout;
+  layout.cols = pages;
+  layout.names = {Placeholders(1, pages)};
+  return layout;
 }
 
 class Editor : public ::testing::Test {
@@ -89,10 +89,10 @@ TEST(CountTemplatePages, DistinctPlaceholdersBetweenOneAnd4608) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    PlaceholderTemplate spec;
-    spec.cols = static_cast<int>(c.names[0].size());
-    spec.names = c.names;
-    WriteTemplateFile(dir.File("t.imp"), spec);
+    PlaceholderTemplate layout;
+    layout.cols = static_cast<int>(c.names[0].size());
+    layout.names = c.names;
+    WriteTemplateFile(dir.File("t.imp"), layout);
     Publication pub;
     RecordingOperator op;
     EXPECT_EQ(CountTemplatePages(dir.File("t.imp"), pub, op), c.count) << c.what;
@@ -104,12 +104,12 @@ TEST(CountTemplatePages, DistinctPlaceholdersBetweenOneAnd4608) {
 
 TEST(CountTemplatePages, TheFirstPlaceholderGivesTheGlobalValues) {
   TempDir dir;
-  PlaceholderTemplate spec;
-  spec.cols = 2;
-  spec.width = 148;
-  spec.depth = 210;
-  spec.names = {{"cover.eps", "#1"}};
-  WriteTemplateFile(dir.File("t.imp"), spec);
+  PlaceholderTemplate layout;
+  layout.cols = 2;
+  layout.width = 148;
+  layout.depth = 210;
+  layout.names = {{"cover.eps", "#1"}};
+  WriteTemplateFile(dir.File("t.imp"), layout);
   Publication pub;
   pub.GlobalPage.Custom = true;
   pub.GlobalPage.Rotation = 3;

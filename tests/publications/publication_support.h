@@ -38,26 +38,26 @@ struct PlaceholderTemplate {
   std::vector<int> turned_rows;
 };
 
-inline Template MakeTemplate(const PlaceholderTemplate& spec) {
+inline Template MakeTemplate(const PlaceholderTemplate& layout) {
   Template t = NewTemplate();
-  SetGrid(t, spec.rows, spec.cols);
-  t.Width = spec.width;
-  t.Depth = spec.depth;
+  SetGrid(t, layout.rows, layout.cols);
+  t.Width = layout.width;
+  t.Depth = layout.depth;
   ApplyDefaults(t);
-  for (const int row : spec.turned_rows) SetRowTurned(t, row, true);
-  SetSectionCount(t, std::max<int>(1, static_cast<int>(spec.names.size())));
-  t.Tag = spec.tag;
+  for (const int row : layout.turned_rows) SetRowTurned(t, row, true);
+  SetSectionCount(t, std::max<int>(1, static_cast<int>(layout.names.size())));
+  t.Tag = layout.tag;
   for (int s = 1; s < SectionCount(t); ++s) {
-    t.Sections[static_cast<std::size_t>(s)].Tag = spec.tag;
+    t.Sections[static_cast<std::size_t>(s)].Tag = layout.tag;
     for (int p = 0; p < PageCount(t); ++p) {
       t.Sections[static_cast<std::size_t>(s)].PageNames[static_cast<std::size_t>(p)] = t.PageName;
     }
   }
-  for (std::size_t s = 0; s < spec.names.size(); ++s) {
-    for (std::size_t p = 0; p < spec.names[s].size(); ++p) {
+  for (std::size_t s = 0; s < layout.names.size(); ++s) {
+    for (std::size_t p = 0; p < layout.names[s].size(); ++p) {
       std::string& current = s == 0 ? t.Pages[p].Name : t.Sections[s].PageNames[p];
-      if (spec.names[s][p] == current) continue;
-      current = spec.names[s][p];
+      if (layout.names[s][p] == current) continue;
+      current = layout.names[s][p];
       t.Pages[p].Custom = true;
     }
   }
@@ -67,8 +67,8 @@ inline Template MakeTemplate(const PlaceholderTemplate& spec) {
   return t;
 }
 
-inline std::string WriteTemplateFile(const std::string& path, const PlaceholderTemplate& spec) {
-  WriteFile(path, FormatTemplate(MakeTemplate(spec), "colourbar.eps"));
+inline std::string WriteTemplateFile(const std::string& path, const PlaceholderTemplate& layout) {
+  WriteFile(path, FormatTemplate(MakeTemplate(layout), "colourbar.eps"));
   return path;
 }
 
@@ -81,14 +81,14 @@ inline std::vector<std::string> Placeholders(int from, int to) {
 
 /// An 8-page signature: two sections of four positions carrying #1 .. #8.
 inline PlaceholderTemplate EightPageSignature() {
-  PlaceholderTemplate spec;
-  spec.rows = 2;
-  spec.cols = 2;
-  spec.width = 148.0;
-  spec.depth = 210.0;
-  spec.names = {{"#5", "#4", "#8", "#1"}, {"#3", "#6", "#2", "#7"}};
-  spec.turned_rows = {1};
-  return spec;
+  PlaceholderTemplate layout;
+  layout.rows = 2;
+  layout.cols = 2;
+  layout.width = 148.0;
+  layout.depth = 210.0;
+  layout.names = {{"#5", "#4", "#8", "#1"}, {"#3", "#6", "#2", "#7"}};
+  layout.turned_rows = {1};
+  return layout;
 }
 
 /// The name field of every item line of a Template body, in order.

@@ -39,11 +39,11 @@ std::vector<std::string> PageNames(const std::vector<int>& numbers) {
 
 /// One row of `pages` placeholders #1 .. #pages.
 PlaceholderTemplate Row(int pages) {
-  PlaceholderTemplate spec;
-  spec.rows = 1;
-  spec.cols = pages;
-  spec.names = {Placeholders(1, pages)};
-  return spec;
+  PlaceholderTemplate layout;
+  layout.rows = 1;
+  layout.cols = pages;
+  layout.names = {Placeholders(1, pages)};
+  return layout;
 }
 
 // The members are public so that the case tables below can set a build up.
@@ -52,8 +52,8 @@ class Build : public ::testing::Test {
   Build() { settings.SourcePath = dir.File("book.imb"); }
 
   /// Writes a Template into the test folder.
-  void Write(const std::string& name, const PlaceholderTemplate& spec) {
-    WriteTemplateFile(dir.File(name), spec);
+  void Write(const std::string& name, const PlaceholderTemplate& layout) {
+    WriteTemplateFile(dir.File(name), layout);
   }
   /// Appends `copies` entries of the Template `name`, counted as the editor does.
   void Use(const std::string& name, int copies = 1) {
@@ -177,9 +177,9 @@ TEST(MapPlaceholder, SixPageTemplateTakesTwoFromTheFrontAndFourFromTheBack) {
 }
 
 TEST_F(Build, ItemsWithoutPlaceholdersAreCopiedWithTheirOwnNames) {
-  PlaceholderTemplate spec = Row(3);
-  spec.names = {{"#1", "cover.eps", "#2"}};
-  Write("mixed.imp", spec);
+  PlaceholderTemplate layout = Row(3);
+  layout.names = {{"#1", "cover.eps", "#2"}};
+  Write("mixed.imp", layout);
   Use("mixed.imp");
   AddPages(2);
   pub.BindingMethod = kPerfectBind;
@@ -209,11 +209,11 @@ TEST_F(Build, TheBookletTemplateIsExactlyTheFormat) {
 
 /// Two pages side by side with the spine between them, in four sections.
 PlaceholderTemplate Spreads(std::vector<std::vector<std::string>> names) {
-  PlaceholderTemplate spec;
-  spec.rows = 1;
-  spec.cols = 2;
-  spec.names = std::move(names);
-  return spec;
+  PlaceholderTemplate layout;
+  layout.rows = 1;
+  layout.cols = 2;
+  layout.names = std::move(names);
+  return layout;
 }
 
 double XlocOf(const std::string& text, const std::string& name) {
@@ -276,9 +276,9 @@ TEST(TurnedAngle, StaysAmongTheFourRightAngles) {
 }
 
 TEST_F(Build, ACustomPageTakesItsOwnSizeScaleCropAndTurn) {
-  PlaceholderTemplate spec = Row(2);
-  spec.turned_rows = {1};  // both positions at 180 degrees
-  Write("turned.imp", spec);
+  PlaceholderTemplate layout = Row(2);
+  layout.turned_rows = {1};  // both positions at 180 degrees
+  Write("turned.imp", layout);
   Use("turned.imp");
   AddPages(2);
   pub.BindingMethod = kPerfectBind;
@@ -323,11 +323,11 @@ TEST_F(Build, GlobalPropertiesReachThePlaceholderPositions) {
 TEST_F(Build, PositionsThatAreNotCustomTakeTheTemplateDefaults) {
   // An A5 Template whose second position keeps the default name: it must be
   // built as A5, not as the 210 x 297 a bare read leaves.
-  PlaceholderTemplate spec = Row(2);
-  spec.width = 148;
-  spec.depth = 210;
-  spec.names = {{"#1"}};
-  Write("a5.imp", spec);
+  PlaceholderTemplate layout = Row(2);
+  layout.width = 148;
+  layout.depth = 210;
+  layout.names = {{"#1"}};
+  Write("a5.imp", layout);
   Use("a5.imp");
   AddPages(1);
   const std::optional<std::string> text = Assemble();
