@@ -41,5 +41,6 @@ void AddIndexCommands(CLI::App& app, Context& context);
 void AddColourCommands(CLI::App& app, Context& context);
 void AddImposeCommand(CLI::App& app, Context& context);
 void AddDeviceCommands(CLI::App& app, Context& context);
+void AddPublicationCommands(CLI::App& app, Context& context);
 
 }  // namespace folvane::cli

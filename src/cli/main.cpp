@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   AddColourCommands(app, context);
   AddImposeCommand(app, context);
   AddDeviceCommands(app, context);
+  AddPublicationCommands(app, context);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

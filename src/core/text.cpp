@@ -73,6 +73,13 @@ double ToReal(std::string_view token) {
   return std::isfinite(value) ? value : 0.0;
 }
 
+int TruncatedInt(std::string_view token) {
+  const double value = std::trunc(ToReal(token));
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
 std::string EscapePsString(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());

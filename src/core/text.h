@@ -18,6 +18,10 @@ int LeadingInt(std::string_view token);
 /// Standard decimal conversion of a token; 0 when it does not start with a number.
 double ToReal(std::string_view token);
 
+/// ToReal truncated toward zero and held to the int32 range ("2.9" gives 2,
+/// "1e3" 1000).
+int TruncatedInt(std::string_view token);
+
 /// The text escaped for a PostScript string literal "(...)": a backslash before each
 /// backslash and parenthesis, so a name cannot end the string early. Text without
 /// those characters is returned unchanged.

@@ -15,6 +15,15 @@ TEST(LeadingInt, TakesTheLeadingDecimalInteger) {
   for (const auto& c : cases) EXPECT_EQ(LeadingInt(c.token), c.value) << c.token;
 }
 
+TEST(TruncatedInt, TruncatesTheRealTowardZero) {
+  const struct {
+    const char* token;
+    int value;
+  } cases[] = {{"2.9", 2}, {"-2.9", -2}, {"1e3", 1000}, {" 12", 12}, {"x", 0},
+               {"3e10", 2147483647}, {"-3e10", -2147483647 - 1}};
+  for (const auto& c : cases) EXPECT_EQ(TruncatedInt(c.token), c.value) << c.token;
+}
+
 TEST(ToReal, ConvertsOrGivesZero) {
   EXPECT_DOUBLE_EQ(ToReal("12.5"), 12.5);
   EXPECT_DOUBLE_EQ(ToReal("-3e1"), -30.0);
