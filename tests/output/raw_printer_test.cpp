@@ -232,38 +232,38 @@ TEST(RawPrinter, ADistillingQueueMakesAPdfBesideTheTemporaryFile) {
   EXPECT_EQ(server->JobStates("Job_Distiller"), std::vector<int>{});
 }
 
-TEST(RawPrinter, ACancelledDistillingJobLeavesItsTemporaryFileAndNoPdf) {
-  CupsServer* server = CupsServer::Get();
-  ASSERT_TRUE(server);
-  std::string folder;
-  ASSERT_TRUE(server->AddQueue("Cancel_Distiller", folder, "capture:/tmp/folvane-never/*.pdf"));
+/// A distilling queue of the test server, and a service that puts its PDFs into a
+/// folder of the test's own without asking.
+class Distiller : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CupsServer* server = CupsServer::Get();
+    ASSERT_TRUE(server);
+    std::string ignored;
+    ASSERT_TRUE(server->AddQueue(kQueue, ignored, "capture:/tmp/folvane-never/*.pdf"));
+    s.printer.SetPdfFolder(jobs.path());
+    s.printer.SetAskPdfName(false);
+  }
+  static constexpr const char* kQueue = "Test_Distiller";
   TempDir jobs;
   Service s;
-  s.printer.SetPdfFolder(jobs.path());
-  s.printer.SetAskPdfName(false);
   std::string error;
-  ASSERT_TRUE(s.Print("Cancel_Distiller", "book.imf", kJob, error, /*cancel=*/true)) << error;
+};
+
+TEST_F(Distiller, ACancelledJobLeavesItsTemporaryFileAndNoPdf) {
+  ASSERT_TRUE(s.Print(kQueue, "book.imf", kJob, error, /*cancel=*/true)) << error;
   EXPECT_EQ(ReadFile(jobs.File("book.tmp")), kJob);
   EXPECT_FALSE(FileExists(jobs.File("book.pdf")));
   // The next document distils again.
-  ASSERT_TRUE(s.Print("Cancel_Distiller", "book.imf", kJob, error)) << error;
+  ASSERT_TRUE(s.Print(kQueue, "book.imf", kJob, error)) << error;
   EXPECT_TRUE(FileExists(jobs.File("book.pdf")));
   EXPECT_FALSE(FileExists(jobs.File("book.tmp")));
 }
 
-TEST(RawPrinter, AJobWithoutBoundingBoxIsDistilledAtGhostscriptsSizeAndTheLogSaysSo) {
-  CupsServer* server = CupsServer::Get();
-  ASSERT_TRUE(server);
-  std::string folder;
-  ASSERT_TRUE(server->AddQueue("Plain_Distiller", folder, "capture:/tmp/folvane-never/*.pdf"));
-  TempDir jobs;
-  Service s;
-  s.printer.SetPdfFolder(jobs.path());
-  s.printer.SetAskPdfName(false);
+TEST_F(Distiller, AJobWithoutBoundingBoxHasGhostscriptsSizeAndTheLogSaysSo) {
   s.printer.SetShowDistiller(false);
-  std::string error;
-  ASSERT_TRUE(s.Print("Plain_Distiller", "plain.imf", "%!PS\n0 0 moveto 100 100 lineto stroke showpage\n",
-                      error))
+  ASSERT_TRUE(
+      s.Print(kQueue, "plain.imf", "%!PS\n0 0 moveto 100 100 lineto stroke showpage\n", error))
       << error;
   EXPECT_TRUE(FileExists(jobs.File("plain.pdf")));
   EXPECT_NE(std::find(s.log.lines.begin(), s.log.lines.end(),
@@ -271,18 +271,9 @@ TEST(RawPrinter, AJobWithoutBoundingBoxIsDistilledAtGhostscriptsSizeAndTheLogSay
             s.log.lines.end());
 }
 
-TEST(RawPrinter, ADistillerThatFailsKeepsTheJobAndSaysWhy) {
-  CupsServer* server = CupsServer::Get();
-  ASSERT_TRUE(server);
-  std::string folder;
-  ASSERT_TRUE(server->AddQueue("Bad_Distiller", folder, "capture:/tmp/folvane-never/*.pdf"));
-  TempDir jobs;
-  Service s;
-  s.printer.SetPdfFolder(jobs.path());
-  s.printer.SetAskPdfName(false);
-  std::string error;
+TEST_F(Distiller, AFailureKeepsTheJobAndSaysWhy) {
   const std::string job = "%!PS\n%%BoundingBox: 0 0 10 10\nnosuchoperator\n";
-  EXPECT_FALSE(s.Print("Bad_Distiller", "bad.imf", job, error));
+  EXPECT_FALSE(s.Print(kQueue, "bad.imf", job, error));
   EXPECT_NE(error.find("Ghostscript failed"), std::string::npos) << error;
   EXPECT_NE(error.find("The job is kept in " + jobs.File("bad.tmp")), std::string::npos) << error;
   EXPECT_EQ(ReadFile(jobs.File("bad.tmp")), job);
