@@ -45,7 +45,8 @@ TEST(Cli, VersionHelpAndBadArguments) {
   const auto version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("folvane-cli ", 0), 0u) << version.out;
-  for (const char* command : {"settings", "template", "index", "bbox", "colours", "impose"}) {
+  for (const char* command : {"settings", "template", "index", "bbox", "colours", "impose", "ppd",
+                              "printers", "render", "publication"}) {
     const auto help = RunCli({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_NE(help.out.find("Usage"), std::string::npos) << command;
