@@ -17,6 +17,7 @@
 #include "engine/body_listing.h"
 #include "templates/layout.h"
 #include "templates/template_file.h"
+#include "templates/template_text.h"
 
 namespace folvane::cli {
 namespace {
@@ -101,23 +102,11 @@ std::pair<double, double> PairOrThrow(const std::string& text, const std::string
   return {NumberOrThrow(parts[0], what), NumberOrThrow(parts[1], what)};
 }
 
-/// Names and tags go into the file in quotes and are read back as one token: no
-/// quote, line end, Ctrl-Z or NUL (the reader looks at a byte's low seven bits),
-/// no leading "/" (a line marker), and no more than the format carries.
+/// Names and tags go into the file in quotes and are read back as one token; the
+/// Template's own rule says which texts it can carry.
 void CheckText(const std::string& text, std::size_t limit, const std::string& what) {
-  if (text.size() > limit) {
-    throw UsageError{
-        Format("%s: \"%s\" is longer than %zu characters", what.c_str(), text.c_str(), limit)};
-  }
-  if (!text.empty() && text.front() == '/') {
-    throw UsageError{what + ": \"" + text + "\" may not begin with \"/\""};
-  }
-  for (const char c : text) {
-    const int low = static_cast<unsigned char>(c) & 0x7F;
-    if (low == 0 || low == 10 || low == 13 || low == 26 || low == '"') {
-      throw UsageError{what + ": \"" + text + "\" holds a character the file cannot carry"};
-    }
-  }
+  const std::string problem = TextProblem(text, limit);
+  if (!problem.empty()) throw UsageError{what + ": \"" + text + "\" cannot be used: " + problem};
 }
 
 /// "I=MM" for a gutter slot 1 .. count-1.
@@ -201,11 +190,7 @@ Template BuildTemplate(const NewOptions& o) {
 
   if (o.page_name_option->count() > 0) {
     CheckText(o.page_name, kMaxPageNameLength, "--page-name");
-    t.PageName = o.page_name;
-    for (int p = 0; p < PageCount(t); ++p) {
-      TemplatePage& page = t.Pages[static_cast<std::size_t>(p)];
-      if (!page.Custom) page.Name = t.PageName;
-    }
+    SetPageName(t, o.page_name);
   }
   for (const auto& [option, value] :
        {std::pair{o.width_option, o.width}, std::pair{o.depth_option, o.depth},
@@ -285,12 +270,6 @@ Template BuildTemplate(const NewOptions& o) {
       throw UsageError{Format("--sections: %d is outside 1 to %d", o.sections, kMaxSections)};
     }
     SetSectionCount(t, o.sections);
-  }
-  // Sections beyond the first start with the default page name at every position.
-  for (int s = 1; s < SectionCount(t); ++s) {
-    for (int p = 0; p < PageCount(t); ++p) {
-      t.Sections[static_cast<std::size_t>(s)].PageNames[static_cast<std::size_t>(p)] = t.PageName;
-    }
   }
   for (const std::string& entry : o.tags) {
     const auto [section, tag] = SectionValueOrThrow(entry, t.NumShts, "--tag");

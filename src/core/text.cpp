@@ -1,6 +1,7 @@
 #include "core/text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <climits>
 #include <cstdarg>
@@ -88,6 +89,14 @@ std::string EscapePsString(std::string_view text) {
     escaped.push_back(c);
   }
   return escaped;
+}
+
+std::string ShortestDecimal(double value) {
+  if (value == 0.0) return "0";  // no "-0"
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return Format("%g", value);
+  return std::string(buffer, result.ptr);
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

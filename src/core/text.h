@@ -27,6 +27,9 @@ int TruncatedInt(std::string_view token);
 /// those characters is returned unchanged.
 std::string EscapePsString(std::string_view text);
 
+/// The shortest decimal text that reads back as `value` ("210", "0.5", "-12.25").
+std::string ShortestDecimal(double value);
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 std::string ToUpper(std::string_view text);
 

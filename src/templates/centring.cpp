@@ -8,11 +8,15 @@
 namespace folvane {
 namespace {
 
-
 /// A value as its box shows it ("%5.2lf") and reads it back.
 double AsShown(double value) { return ToReal(Format("%5.2f", value)); }
 
 }  // namespace
+
+std::string PageFilePath(const std::string& folder, const std::string& name) {
+  if (!name.empty() && name.front() == '/') return name;
+  return folder.empty() ? name : folder + "/" + name;
+}
 
 Message CentringQuestion(const BoundingBox& box, double width, double depth) {
   const int bx = box.urx + box.llx;
@@ -50,6 +54,13 @@ void CentreTemplate(Template& t, const BoundingBox& box, Operator& op) {
   t.CropY = page.CropY;
   ApplyDefaults(t);
   ForceDefaults(t);
+}
+
+bool CentrePage(Template& t, const std::string& page_folder, PageBoxFinder& boxes, Operator& op) {
+  BoundingBox box;
+  if (!boxes.FindBoundingBox(PageFilePath(page_folder, t.Pages[0].Name), box)) return false;
+  CentreTemplate(t, box, op);
+  return true;
 }
 
 }  // namespace folvane

@@ -3,6 +3,8 @@
 // question whether to turn a page whose box is the other way round.
 #pragma once
 
+#include <string>
+
 #include "core/bounding_box.h"
 #include "core/operator.h"
 #include "templates/template.h"
@@ -19,6 +21,19 @@ struct PageGeometry {
   double CropY = 0.0;
 };
 
+/// Finds a page file's bounding box for the centring commands, with the progress
+/// window shown while the file is examined.
+class PageBoxFinder {
+ public:
+  virtual ~PageBoxFinder() = default;
+  /// False when the file cannot be examined or has no bounding box.
+  virtual bool FindBoundingBox(const std::string& path, BoundingBox& box) = 0;
+};
+
+/// The page file a position names in the page folder; a name with its own
+/// absolute folder stands alone.
+std::string PageFilePath(const std::string& folder, const std::string& name);
+
 /// The question asked when the box and the page are oriented differently.
 Message CentringQuestion(const BoundingBox& box, double width, double depth);
 
@@ -32,5 +47,10 @@ bool CentreOnBox(const BoundingBox& box, PageGeometry& page, Operator& op);
 /// given box (and the exchanged size on Yes), then FORCE gives them to every
 /// position.
 void CentreTemplate(Template& t, const BoundingBox& box, Operator& op);
+
+/// Centre page: finds the box of the page file that position 1 names in the
+/// section being edited (in `page_folder`) and centres the Template on it. False,
+/// with nothing changed, when the file has no bounding box.
+bool CentrePage(Template& t, const std::string& page_folder, PageBoxFinder& boxes, Operator& op);
 
 }  // namespace folvane

@@ -161,7 +161,20 @@ void SetSectionCount(Template& t, int count) {
       section.GripPos = t.GripPos;
     }
   }
+  for (int s = std::max(t.NumShts, 1); s < count; ++s) {
+    for (std::string& name : t.Sections[static_cast<std::size_t>(s)].PageNames) {
+      if (name.empty()) name = t.PageName;
+    }
+  }
   t.NumShts = count;
+}
+
+void SetPageName(Template& t, const std::string& name) {
+  t.PageName = name;
+  for (int p = 0; p < PageCount(t); ++p) {
+    TemplatePage& page = PageAt(t, p);
+    if (!page.Custom) page.Name = t.PageName;
+  }
 }
 
 void StoreSection(Template& t, int section) {

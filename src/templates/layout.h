@@ -57,7 +57,11 @@ void SetGrid(Template& t, int rows, int cols);
 void RebuildGrid(Template& t);
 /// Sets the number of sections (limited to 1..24). Going up from one section, the
 /// new sections take the colour bars, gutter bar and grip of the section shown.
+/// A section that comes into use has the default page name wherever it has no
+/// name yet, so none of its positions names a file that cannot exist.
 void SetSectionCount(Template& t, int count);
+/// A new default page name: every position that is not custom takes it.
+void SetPageName(Template& t, const std::string& name);
 
 /// Copies the section being edited (tag, bars, gutter bar, grip, the positions'
 /// names) into its entry of Sections.

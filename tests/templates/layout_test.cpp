@@ -242,6 +242,8 @@ TEST(RebuildGrid, FixedLayoutsSetTheGridAdhocKeepsIt) {
 
 TEST(SetSectionCount, FromOneCopiesBarsAndGripButNotTagsOrNames) {
   Template t = NewTemplate();
+  Page(t, 0).Name = "1.eps";
+  t.Sections[2].PageNames[1] = "kept.eps";  // from an earlier use of section 3
   t.ColourTop = true;
   t.ColourGutter = true;
   t.GutterBarIndex = 1;
@@ -255,8 +257,10 @@ TEST(SetSectionCount, FromOneCopiesBarsAndGripButNotTagsOrNames) {
     EXPECT_EQ(section.GutterBarIndex, 1);
     EXPECT_EQ(section.GripPos, kGripPosLeft);
     EXPECT_EQ(section.Tag, "");
-    EXPECT_EQ(section.PageNames[0], "");
+    // Positions without a name in a section that comes into use name no file.
+    EXPECT_EQ(section.PageNames[0], "mt");
   }
+  EXPECT_EQ(t.Sections[2].PageNames[1], "kept.eps");
   t.ColourLeft = true;
   SetSectionCount(t, 4);  // from 3: nothing is copied
   EXPECT_FALSE(t.Sections[1].ColourLeft);
@@ -281,7 +285,7 @@ TEST(SwitchSection, BackToTheFirstRestoresItExactly) {
   EXPECT_EQ(t.Tag, "");
   EXPECT_FALSE(t.ColourLeft);
   EXPECT_EQ(t.GripPos, kGripPosNone);
-  EXPECT_EQ(Page(t, 0).Name, "");
+  EXPECT_EQ(Page(t, 0).Name, "mt");
   EXPECT_DOUBLE_EQ(t.SheetWidth, 440.0);
   t.Tag = "Inner";
   Page(t, 0).Name = "2.eps";
