@@ -7,8 +7,10 @@
 #include "ui/about_box_view.h"
 #include "ui/help_window_view.h"
 #include "ui/main_window_view.h"
+#include "ui/page_properties_view.h"
 #include "ui/qt_text.h"
 #include "ui/search_dialogs.h"
+#include "ui/template_editor_window.h"
 
 namespace folvane::ui {
 
@@ -38,10 +40,24 @@ Application::Application(Dialogs& dialogs, const InstallPlaces& places, QPrinter
   // setup dialog (Tool::Imposition), the page indexer, the page sequence checker,
   // the PPD window, the Template editor (Tool::Template) and the Publication
   // window (Tool::Pub).
+
+  // The Template editor, made afresh for each launch, with the page properties
+  // dialog it shares with the Publication window.
+  box_finder_ = std::make_unique<BusyBoxFinder>(indexer_);
+  page_properties_ = std::make_unique<PageProperties>(dialogs_, *box_finder_);
+  page_properties_view_ = std::make_unique<PagePropertiesView>(*page_properties_);
+  template_window_ = std::make_unique<TemplateEditorWindow>(
+      dialogs_, settings_, *help_, *page_properties_, *page_properties_view_,
+      *box_finder_, run_state_.Interactive, main_view_.get());
+  main_->Register(Tool::Template, *template_window_);
 }
+
+PageBoxFinder& Application::box_finder() { return *box_finder_; }
 
 Application::~Application() {
   // Views first: they hold on to the logic until they are gone.
+  template_window_.reset();
+  page_properties_view_.reset();
   about_view_.reset();
   help_view_.reset();
   main_view_.reset();

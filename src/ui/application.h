@@ -13,15 +13,21 @@
 #include "core/job_settings.h"
 #include "core/main_window.h"
 #include "core/start_up.h"
+#include "engine/run_state.h"
+#include "publications/indexer.h"
+#include "templates/page_properties.h"
 
 class QPrinter;
 
 namespace folvane::ui {
 
 class AboutBoxView;
+class BusyBoxFinder;
 class HelpWindowView;
 class MainWindowView;
+class PagePropertiesView;
 class SearchDialogsView;
+class TemplateEditorWindow;
 
 class Application {
  public:
@@ -46,6 +52,15 @@ class Application {
   Help& help() { return *help_; }
   HelpWindowView& help_view() { return *help_view_; }
   AboutBoxView& about_view() { return *about_view_; }
+  RunState& run_state() { return run_state_; }
+  PageIndexer& indexer() { return indexer_; }
+  /// The one page properties dialog, shared by the Template editor and the
+  /// Publication window.
+  PageProperties& page_properties() { return *page_properties_; }
+  PagePropertiesView& page_properties_view() { return *page_properties_view_; }
+  /// Bounding boxes for the centring commands, with a busy cursor.
+  PageBoxFinder& box_finder();
+  TemplateEditorWindow& template_window() { return *template_window_; }
 
  private:
   Dialogs& dialogs_;
@@ -58,6 +73,12 @@ class Application {
   std::unique_ptr<HelpWindowView> help_view_;
   std::unique_ptr<AboutBox> about_;
   std::unique_ptr<AboutBoxView> about_view_;
+  RunState run_state_;
+  PageIndexer indexer_;
+  std::unique_ptr<BusyBoxFinder> box_finder_;
+  std::unique_ptr<PageProperties> page_properties_;
+  std::unique_ptr<PagePropertiesView> page_properties_view_;
+  std::unique_ptr<TemplateEditorWindow> template_window_;
 };
 
 /// The shipped install directories the program may copy at its first start, best

@@ -10,6 +10,12 @@
 namespace folvane::ui {
 namespace {
 
+/// A retired object and everything in it lose their names.
+void Unname(QObject& retired) {
+  retired.setObjectName(QString());
+  for (QObject* child : retired.findChildren<QObject*>()) child->setObjectName(QString());
+}
+
 bool SameShape(const MenuItem& a, const MenuItem& b) {
   return a.command == b.command && a.caption == b.caption && a.shortcut == b.shortcut &&
          a.name == b.name && a.checkable == b.checkable && a.index == b.index;
@@ -101,9 +107,12 @@ void MenuBarBuilder::Apply(const std::vector<Menu>& menus) {
     return;
   }
   bar_->clear();
-  // The old menus may be running the command that led here: free them later.
+  // The old menus may be running the command that led here: free them later,
+  // nameless till then, so that nothing finds them by their names.
   for (const QPointer<QMenu>& old : menus_) {
-    if (old) old->deleteLater();
+    if (!old) continue;
+    Unname(*old);
+    old->deleteLater();
   }
   menus_.clear();
   for (const Menu& list : menus) {
@@ -129,7 +138,10 @@ void ToolBarBuilder::Apply(const std::vector<ToolButton>& buttons) {
     return;
   }
   bar_->clear();
-  if (owner_) owner_->deleteLater();
+  if (owner_) {
+    Unname(*owner_);
+    owner_->deleteLater();
+  }
   owner_ = new QObject(bar_);
   actions_.clear();
   for (const ToolButton& button : buttons) {

@@ -83,8 +83,9 @@ class MainWindowViewTest : public QObject {
     ui::MainWindowView& view = f.app().main_view();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.windowTitle(), QString("Folvane"));
-    QCOMPARE(MenuTitles(view), QStringList({"&File", "&Window", "&Help"}));
+    QCOMPARE(MenuTitles(view), QStringList({"&File", "&Window", "Signatures", "&Help"}));
     QCOMPARE(ItemTexts(view.menu("FileMenu")), QStringList({"&New", "&Open...", "-", "E&xit"}));
+    QCOMPARE(ItemTexts(view.menu("SignaturesMenu")), QStringList({"Create/Edit"}));
     QCOMPARE(ItemTexts(view.menu("HelpMenu")),
              QStringList({"&Contents", "&Topic Search", "&Tutorials", "&About..."}));
     QVERIFY(!view.findChild<QAction*>("HelpTopicSearch")->isEnabled());
@@ -94,7 +95,7 @@ class MainWindowViewTest : public QObject {
     }
     QCOMPARE(buttons, QStringList({"NewBtn", "OpenBtn", "SaveBtn", "-", "CutBtn", "CopyBtn",
                                    "PasteBtn", "UndoBtn", "-", "FindBtn", "FindNextBtn",
-                                   "ReplaceBtn", "-", "HelpBtn"}));
+                                   "ReplaceBtn", "-", "TemplateBtn", "-", "HelpBtn"}));
     QVERIFY(!Button(view, "SaveBtn")->isEnabled());
     QVERIFY(!Button(view, "UndoBtn")->isEnabled());
     // The launcher bar: a client area of 450 by 50 below the menu bar, or as
@@ -150,8 +151,8 @@ class MainWindowViewTest : public QObject {
     Button(view, "NewBtn")->trigger();
     QCOMPARE(Children(view).size(), 1);
     QCOMPARE(Children(view)[0]->windowTitle(), QString("Untitled01"));
-    QCOMPARE(MenuTitles(view),
-             QStringList({"&File", "&Edit", "Search", "&Character", "&Window", "&Help"}));
+    QCOMPARE(MenuTitles(view), QStringList({"&File", "&Edit", "Search", "&Character", "&Window",
+                                            "Signatures", "&Help"}));
 
     const std::string sample = FOLVANE_SHARE "/samples/book.imp";
     f.dialogs().open.answers = {sample};
@@ -184,7 +185,8 @@ class MainWindowViewTest : public QObject {
     const auto dir = f.home();
     WriteFile(dir->File("a.txt"), "alpha\r\n");
     WriteFile(dir->File("b.rtf"), R"({\rtf1 {\b bravo}\par})");
-    WriteFile(dir->File("c.imp"), "VexoV6.0\r\n/ \"Outer\"\r\n");
+    // c.imp is a body without a header: by type it goes to job setup.
+    WriteFile(dir->File("c.imp"), "VexoV6.0\r\n% Outer 1\r\n");
     const std::string status = f.main().status();
     Drop(view, {QUrl::fromLocalFile(QString::fromStdString(dir->File("a.txt"))),
                 QUrl::fromLocalFile(QString::fromStdString(dir->File("b.rtf"))),
@@ -196,11 +198,11 @@ class MainWindowViewTest : public QObject {
     QCOMPARE(EditorOf(children[1])->toPlainText(), QString("bravo"));
     QCOMPARE(f.main().status(), status);  // a.txt went to OpenByType: nothing more
 
-    // A Template dropped first opens by type (here: no Template editor yet).
+    // A Template dropped first opens by type (here: no job setup dialog yet).
     Drop(*EditorOf(children[0]), {QUrl::fromLocalFile(QString::fromStdString(dir->File("c.imp")))});
     QCOMPARE(Children(view).size(), 2);
     QCOMPARE(f.app().settings().SourcePath, dir->File("c.imp"));
-    QCOMPARE(f.main().status(), std::string("Cannot open c.imp: this program has no Template editor"));
+    QCOMPARE(f.main().status(), std::string("Cannot open c.imp: this program has no job setup dialog"));
     QCOMPARE(EditorOf(children[0])->toPlainText(), QString("alpha\n"));
   }
 
@@ -239,7 +241,8 @@ class MainWindowViewTest : public QObject {
     QCOMPARE(Children(g.app().main_view()).size(), 0);
     QCOMPARE(ReadFile(g.home()->File("kept.txt")), std::string("kept"));
     QVERIFY(!Button(g.app().main_view(), "SaveBtn")->isEnabled());
-    QCOMPARE(MenuTitles(g.app().main_view()), QStringList({"&File", "&Window", "&Help"}));
+    QCOMPARE(MenuTitles(g.app().main_view()),
+             QStringList({"&File", "&Window", "Signatures", "&Help"}));
   }
 
   void findAndReplaceWithFolvanesDialogs() {
