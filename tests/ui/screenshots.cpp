@@ -10,11 +10,18 @@
 #include <clocale>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "app_fixture.h"
+#include "templates/page_list.h"
 #include "ui/about_box_view.h"
 #include "ui/help_window_view.h"
 #include "ui/main_window_view.h"
+#include "ui/page_list_view.h"
+#include "ui/page_properties_view.h"
+#include "ui/preview_grid_view.h"
+#include "ui/template_editor_view.h"
 
 using namespace folvane;
 
@@ -40,6 +47,65 @@ QWidget* WithSample(testing::AppFixture& f) {
   f.main().Run(Command::OpenEditorLarge);
   Settle();
   return &f.app().main_view();
+}
+
+/// What a shot made that must live until it is grabbed (and go before its
+/// program).
+std::vector<std::shared_ptr<void>>& Kept() {
+  static std::vector<std::shared_ptr<void>> kept;
+  return kept;
+}
+
+template <typename T>
+T& Keep(std::shared_ptr<T> thing) {
+  Kept().push_back(thing);
+  return *thing;
+}
+
+/// A Template editor of the program on SourcePath, shown without a modal loop.
+TemplateEditor& ShowEditor(testing::AppFixture& f, ui::TemplateEditorView** view) {
+  auto& editor = Keep(std::make_shared<TemplateEditor>(TemplateEditorServices{
+      f.dialogs().dialogs, f.app().settings(), f.app().help(), f.app().page_properties(),
+      f.app().box_finder()}));
+  auto& shown = Keep(std::make_shared<ui::TemplateEditorView>(editor, &f.app().page_properties_view()));
+  editor.Show();
+  shown.show();
+  Settle();
+  *view = &shown;
+  return editor;
+}
+
+/// An 8 up of two sections built in the editor: colour bars top and left, a
+/// gutter bar in the middle column gutter, pages numbered in pairs.
+QWidget* EightUp(testing::AppFixture& f) {
+  ui::TemplateEditorView* view = nullptr;
+  TemplateEditor& e = ShowEditor(f, &view);
+  e.LayoutSelected(kLayout8Up);
+  for (int i = 1; i <= 3; ++i) {
+    e.GutterBoxEdited({GutterKind::Column, i}, i == 2 ? "8" : "4");
+    e.GutterBoxLeft({GutterKind::Column, i});
+  }
+  e.GutterBoxEdited({GutterKind::Row, 1}, "6");
+  e.GutterBoxLeft({GutterKind::Row, 1});
+  e.ColourBarClick(ColourBar::Top, true);
+  e.ColourBarClick(ColourBar::Left, true);
+  e.ColourBarClick(ColourBar::Gutter, true);
+  e.GutterBoxClick({GutterKind::Column, 2});
+  e.GripPosClick(kGripPosBottom);
+  e.ToolSelected(static_cast<int>(EditorTool::Rotate));
+  e.PictureClick(5, false);
+  e.BoxEdited(EditorBox::TAG, "Outer");
+  e.BoxEdited(EditorBox::NumShts, "2");
+  e.BoxLeft(EditorBox::NumShts);
+  e.BoxEdited(EditorBox::AutoN, "p%02d.eps");
+  e.NumPairsClick(true);
+  e.ToolSelected(static_cast<int>(EditorTool::AutoNumber));
+  for (int p = 0; p < 8; ++p) e.PictureClick(p, false);
+  e.NextClick();
+  e.BoxEdited(EditorBox::TAG, "Inner");
+  for (int p = 0; p < 8; ++p) e.PictureClick(p, false);
+  Settle();
+  return view;
 }
 
 struct Shot {
@@ -85,6 +151,37 @@ const Shot kShots[] = {
        Settle();
        return static_cast<QWidget*>(&f.app().help_view());
      }},
+    {"template-editor",
+     [](testing::AppFixture& f) {
+       f.app().settings().SourcePath = f.InstallFile("samples/book.imp");
+       ui::TemplateEditorView* view = nullptr;
+       ShowEditor(f, &view);
+       return static_cast<QWidget*>(view);
+     }},
+    {"template-editor-8up", EightUp},
+    {"page-properties",
+     [](testing::AppFixture& f) {
+       f.app().settings().SourcePath = f.InstallFile("samples/book.imp");
+       ui::TemplateEditorView* view = nullptr;
+       TemplateEditor& editor = ShowEditor(f, &view);
+       editor.PictureDoubleClick(1);
+       Settle();
+       return static_cast<QWidget*>(&f.app().page_properties_view());
+     }},
+    {"page-list",
+     [](testing::AppFixture& f) {
+       f.app().settings().SourcePath = f.InstallFile("samples/book.imp");
+       auto& list = Keep(std::make_shared<PageList>(
+           f.app().settings(), f.dialogs().op,
+           [](int section) { return std::string(section == 1 ? "Cyan" : ""); }));
+       list.Load();
+       list.LineClick(1);
+       list.LineClick(5);
+       auto& view = Keep(std::make_shared<ui::PageListView>(list));
+       view.show();
+       Settle();
+       return static_cast<QWidget*>(&view);
+     }},
 };
 
 }  // namespace
@@ -104,7 +201,11 @@ int main(int argc, char** argv) {
     testing::AppFixture fixture;
     QWidget* window = shot.make(fixture);
     const QString path = out + "/" + shot.name + ".png";
-    if (!window || !window->grab().save(path)) {
+    const bool saved = window && window->grab().save(path);
+    // Views first, then the program they show.
+    for (auto it = Kept().rbegin(); it != Kept().rend(); ++it) it->reset();
+    Kept().clear();
+    if (!saved) {
       std::fprintf(stderr, "folvane-screenshots: cannot write %s\n", qPrintable(path));
       ++failed;
       continue;
