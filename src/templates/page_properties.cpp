@@ -74,10 +74,10 @@ void PageProperties::TickKeepCustom() {
   Notify();
 }
 
-void PageProperties::Close() {
+void PageProperties::Close(bool tell) {
   if (!open_) return;
   visible_ = false;
-  Send(kAll);
+  if (tell) Send(kAll);
   open_ = false;
   index_ = -1;
   receiver_ = nullptr;

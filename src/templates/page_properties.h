@@ -97,8 +97,9 @@ class PageProperties {
   /// Ticks "Keep Custom" while the dialog is ready (a rotation makes a position
   /// custom).
   void TickKeepCustom();
-  /// Closing the window: notice 10, the dialog no longer open.
-  void Close();
+  /// Closing the window: notice 10 (unless `tell` is false, for an owner that
+  /// has nothing to take), the dialog no longer open.
+  void Close(bool tell = true);
 
   /// The values of the boxes, the rotation, the name and "Keep Custom".
   PageValues values() const;

@@ -627,7 +627,6 @@ void TemplateEditor::Notice(int code, int index) {
   if (!IsPosition(index)) return;
   const PageValues values = properties_.values();
   TemplatePage& page = Page(index);
-  const TemplatePage before = page;
   switch (code) {
     case PageProperties::kScaleX: page.ScaleX = values.ScaleX; break;
     case PageProperties::kScaleY: page.ScaleY = values.ScaleY; break;
@@ -654,8 +653,7 @@ void TemplateEditor::Notice(int code, int index) {
   name_boxes_[static_cast<std::size_t>(index)] = page.Name;
   ApplyDefaults(t_);
   ComputeSheetSize(t_);
-  // A notice that changes nothing (OK on values as they were) is no change.
-  if (!(page == before)) modified_ = true;
+  modified_ = true;
   Notify(kGrid);
 }
 
@@ -749,8 +747,13 @@ void TemplateEditor::CancelClick() { ready_ = false; }
 void TemplateEditor::OKClick() { ready_ = true; }
 
 bool TemplateEditor::CloseQuery() {
-  // What the page properties dialog holds belongs to the Template being closed.
-  CloseProperties();
+  // What the page properties dialog holds belongs to the Template being closed;
+  // a dialog that holds the position's values as they are has nothing to give.
+  if (OwnsProperties()) {
+    const int shown = properties_.index();
+    const bool same = !IsPosition(shown) || ValuesOf(Page(shown)) == properties_.values();
+    properties_.Close(!same);
+  }
   if (!modified_ || !ready_) return true;
   switch (dialogs_.op.Ask(SaveQuestion())) {
     case Answer::Yes: return Save();

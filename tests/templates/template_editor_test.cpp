@@ -588,6 +588,22 @@ TEST(TemplateEditor, ThePagePropertiesDialogEditsThePositionItShows) {
   EXPECT_FALSE(e.properties.keep_custom());
   e.editor.NewClick();
   EXPECT_FALSE(e.properties.open());
+
+  // Closing the editor closes the dialog; what it holds unsent is taken first,
+  // and a dialog only looked at asks nothing.
+  Editing f;
+  f.editor.Show();
+  f.editor.PictureDoubleClick(0);
+  f.editor.OKClick();
+  EXPECT_TRUE(f.editor.CloseQuery());
+  EXPECT_TRUE(f.d.op.messages.empty());
+  EXPECT_FALSE(f.properties.open());
+  f.editor.PictureDoubleClick(0);
+  f.properties.BoxEdited(PageProperties::PDepth, "200");  // typed, not left
+  f.d.op.answers = {Answer::Cancel};
+  EXPECT_FALSE(f.editor.CloseQuery());
+  EXPECT_EQ(f.page(0).Depth, 200.0);
+  EXPECT_EQ(f.d.op.messages.size(), 1u);
 }
 
 TEST(TemplateEditor, HelpOpensTheEditorsTopic) {
