@@ -5,7 +5,7 @@
 
 #include "core/paths.h"
 #include "core/text.h"
-#include "publications/page_name_pattern.h"
+#include "core/page_name_pattern.h"
 #include "publications/publication_file.h"
 #include "publications/template_pages.h"
 

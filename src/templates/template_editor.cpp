@@ -393,16 +393,11 @@ void TemplateEditor::ChooseTool(EditorTool tool) {
 
 bool TemplateEditor::TakePattern() {
   const std::string& text = c_.box(EditorBox::AutoN);
-  std::string reason;
-  pattern_ = NumberPattern::Parse(text, reason);
-  if (pattern_ && !TextProblem(text, kMaxPatternLength).empty()) {
-    // The names it gives go into the file in quotes.
-    pattern_.reset();
-    reason = "it holds a character the file cannot carry";
-  }
+  pattern_ = ParsePageNamePattern(text);
+  // The names it gives go into the file in quotes.
+  if (!TextProblem(text, kMaxPatternLength).empty()) pattern_.reset();
   if (!pattern_) {
-    pattern_problem_ = reason;
-    dialogs_.op.Tell(PatternRefused(text, reason));
+    dialogs_.op.Tell(PatternRefused(text));
     return false;
   }
   return true;
@@ -427,7 +422,7 @@ void TemplateEditor::PictureClick(int index, bool shift) {
   switch (tool()) {
     case EditorTool::AutoNumber: {
       if (!pattern_) {
-        dialogs_.op.Tell(PatternRefused(c_.box(EditorBox::AutoN), pattern_problem_));
+        dialogs_.op.Tell(PatternRefused(c_.box(EditorBox::AutoN)));
         return;
       }
       std::optional<NumberCursor> next;
@@ -435,7 +430,7 @@ void TemplateEditor::PictureClick(int index, bool shift) {
       if (next) {
         SetCursor(*next == NumberCursor::Increment ? EditorCursor::Increment : EditorCursor::Hold);
       }
-      box = pattern_->Apply(number);
+      box = NumberedName(*pattern_, number);
       page.Custom = true;
       break;
     }
@@ -735,7 +730,7 @@ void TemplateEditor::ImposeClick() {
     dialogs_.op.Tell(SaveBeforeImposing());
     Save();
   }
-  job_setup_->ShowJobSetup();
+  job_setup_->ShowModal();
   ready_ = true;
   Notify(kPanel);
 }

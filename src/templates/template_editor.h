@@ -16,7 +16,7 @@
 #include "core/dialogs.h"
 #include "core/help.h"
 #include "core/job_settings.h"
-#include "core/job_setup_opener.h"
+#include "core/job_setup_dialog.h"
 #include "templates/centring.h"
 #include "templates/numbering.h"
 #include "templates/page_properties.h"
@@ -64,7 +64,7 @@ struct TemplateEditorServices {
   /// Bounding boxes of page files for Centre page.
   PageBoxFinder& boxes;
   /// Job setup for Impose; none in a program without it (Impose is not shown).
-  JobSetupOpener* job_setup = nullptr;
+  JobSetupDialog* job_setup = nullptr;
 };
 
 /// The right-hand panel as it shows.
@@ -195,7 +195,7 @@ class TemplateEditor {
   EditorCursor cursor() const { return cursor_; }
   bool gutter_selection() const { return gutter_selection_; }
   /// The numbering pattern taken when Auto Number was chosen; none when refused.
-  const std::optional<NumberPattern>& pattern() const { return pattern_; }
+  const std::optional<PageNamePattern>& pattern() const { return pattern_; }
   const NumberCounter& counter() const { return counter_; }
 
   /// Told what changed (a combination of Change).
@@ -241,7 +241,7 @@ class TemplateEditor {
   Help& help_;
   PageProperties& properties_;
   PageBoxFinder& boxes_;
-  JobSetupOpener* job_setup_;
+  JobSetupDialog* job_setup_;
 
   Template t_;
   EditorControls c_;
@@ -253,8 +253,7 @@ class TemplateEditor {
   std::string last_dropped_file_;
   EditorCursor cursor_ = EditorCursor::Normal;
   bool gutter_selection_ = false;
-  std::optional<NumberPattern> pattern_;
-  std::string pattern_problem_;  ///< why the pattern was refused
+  std::optional<PageNamePattern> pattern_;
   NumberCounter counter_;
 
   /// Boxes typed in since their value was last taken.

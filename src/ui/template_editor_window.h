@@ -10,7 +10,7 @@
 #include "core/dialogs.h"
 #include "core/help.h"
 #include "core/job_settings.h"
-#include "core/job_setup_opener.h"
+#include "core/job_setup_dialog.h"
 #include "core/main_window.h"
 #include "core/progress.h"
 #include "publications/indexer.h"
@@ -46,7 +46,7 @@ class TemplateEditorWindow final : public ToolWindow {
   ~TemplateEditorWindow() override;
 
   /// Job setup, once the program has it: the editor's Impose button opens it.
-  void SetJobSetup(JobSetupOpener* job_setup) { job_setup_ = job_setup; }
+  void SetJobSetup(JobSetupDialog* job_setup) { job_setup_ = job_setup; }
 
   /// A fresh editor, shown modally; returns when it has closed.
   void Launch() override;
@@ -67,7 +67,7 @@ class TemplateEditorWindow final : public ToolWindow {
   PageBoxFinder& boxes_;
   bool& interactive_;
   QWidget* parent_;
-  JobSetupOpener* job_setup_ = nullptr;
+  JobSetupDialog* job_setup_ = nullptr;
   std::unique_ptr<TemplateEditor> editor_;
   std::unique_ptr<TemplateEditorView> view_;
 };

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "publications/page_name_pattern.h"
+#include "core/page_name_pattern.h"
 #include "publications/page_sequence.h"
 
 namespace folvane {

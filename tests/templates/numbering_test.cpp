@@ -3,71 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace folvane {
 namespace {
 
-/// Patterns Folvane applies itself must give what printf gives for an int.
-TEST(NumberPattern, WritesAnIntAsPrintfDoes) {
-  const char* patterns[] = {"#%d",  "%i",     "Page %03d", "%-4d|", "%+d",  "% d",  "%5.3d",
-                            "%.0d", "%x",     "%#X",       "%#o",   "%o",   "%u",   "%08.3d",
-                            "p%%%d", "%-+6d.", "%#.0o",    "%05x",  "%#6x", "%2d%%"};
-  const int numbers[] = {0, 1, 7, 42, -5, 123456, -2147483647 - 1};
-  for (const char* text : patterns) {
-    std::string reason;
-    const std::optional<NumberPattern> pattern = NumberPattern::Parse(text, reason);
-    ASSERT_TRUE(pattern) << text << ": " << reason;
-    for (const int n : numbers) {
-      char expected[128];
-      // The test, not the program, hands the pattern to printf.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-      std::snprintf(expected, sizeof expected, text, n);
-#pragma GCC diagnostic pop
-      std::string want = expected;
-      if (want.size() > kMaxNumberedName) want.resize(kMaxNumberedName);
-      EXPECT_EQ(pattern->Apply(n), want) << text << " with " << n;
-    }
-  }
-}
-
-TEST(NumberPattern, RefusesAnythingButOneIntegerConversion) {
-  const struct {
-    const char* pattern;
-    const char* reason;
-  } cases[] = {
-      {"Page", "it has no number conversion"},
-      {"100%%", "it has no number conversion"},
-      {"%d-%d", "it has more than one number conversion"},
-      {"%s", "\"%s\" is no whole-number conversion"},
-      {"#%n", "\"%n\" is no whole-number conversion"},
-      {"%*d", "\"%*\" is no whole-number conversion"},
-      {"%ld", "\"%l\" is no whole-number conversion"},
-      {"%5.2f", "\"%5.2f\" is no whole-number conversion"},
-      {"#%", "it ends with an unfinished conversion \"%\""},
-      {"#%08", "it ends with an unfinished conversion \"%08\""},
-  };
-  for (const auto& c : cases) {
-    std::string reason;
-    EXPECT_FALSE(NumberPattern::Parse(c.pattern, reason)) << c.pattern;
-    EXPECT_EQ(reason, c.reason) << c.pattern;
-  }
-  EXPECT_EQ(PatternRefused("%s", "\"%s\" is no whole-number conversion"),
-            (Message{"The numbering pattern \"%s\" cannot be used: \"%s\" is no whole-number "
-                     "conversion.\r\nGive a pattern with one number conversion, such as #%d or "
-                     "Page %03d; write %% for a percent sign.",
-                     "Auto Number", Icon::Warning, Buttons::Ok}));
-}
-
-TEST(NumberPattern, CutsTheNameAtNineteenCharactersAndHugeWidthsAreHarmless) {
-  std::string reason;
-  EXPECT_EQ(NumberPattern::Parse("Chapter one page %d", reason)->Apply(12),
-            "Chapter one page 12");
-  EXPECT_EQ(NumberPattern::Parse("Chapter one, page %d", reason)->Apply(12),
-            "Chapter one, page 1");
-  EXPECT_EQ(NumberPattern::Parse("%999999999999d", reason)->Apply(3),
-            std::string(kMaxNumberedName, ' '));
+TEST(NumberedName, IsThePatternCutAtNineteenCharacters) {
+  const std::optional<PageNamePattern> short_one = ParsePageNamePattern("Chapter one page %d");
+  const std::optional<PageNamePattern> long_one = ParsePageNamePattern("Chapter one, page %d");
+  const std::optional<PageNamePattern> wide = ParsePageNamePattern("%255d");
+  ASSERT_TRUE(short_one && long_one && wide);
+  EXPECT_EQ(NumberedName(*short_one, 12), "Chapter one page 12");
+  EXPECT_EQ(NumberedName(*long_one, 12), "Chapter one, page 1");
+  EXPECT_EQ(NumberedName(*wide, 3), std::string(kMaxNumberedName, ' '));
 }
 
 std::vector<int> Numbers(NumberCounter& counter, bool pairs, int total, int clicks,

@@ -455,8 +455,8 @@ TEST(TemplateEditor, SaveWritesSectionOneFirstAndTheNameBecomesTheCaption) {
 }
 
 TEST(TemplateEditor, ImposeSavesFirstThenHandsOverToJobSetup) {
-  struct Setup final : JobSetupOpener {
-    void ShowJobSetup() override { shown.push_back(settings->SourcePath); }
+  struct Setup final : JobSetupDialog {
+    void ShowModal() override { shown.push_back(settings->SourcePath); }
     JobSettings* settings = nullptr;
     std::vector<std::string> shown;
   } setup;

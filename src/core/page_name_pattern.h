@@ -1,5 +1,6 @@
-// The page name pattern of Add Pages ("File_%02d.eps"): a text with exactly one
-// integer conversion in printf notation and any number of "%%". The pattern is
+// A page name pattern ("File_%02d.eps", "#%d"): a text with exactly one integer
+// conversion in printf notation and any number of "%%", as the Publication
+// editor's Add Pages and the Template editor's Auto Number use it. The pattern is
 // checked and expanded here, never handed to printf as a format, so a pattern
 // with other conversions cannot read arguments that are not there.
 #pragma once

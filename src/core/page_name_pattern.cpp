@@ -1,4 +1,4 @@
-#include "publications/page_name_pattern.h"
+#include "core/page_name_pattern.h"
 
 #include <cstdlib>
 
