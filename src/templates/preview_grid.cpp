@@ -100,35 +100,34 @@ PreviewGrid LayOutGrid(const Template& t, const GridDisplay& display) {
                ? GutterMark::HoldsBar
                : GutterMark::Normal;
   };
+  // A box shows what was typed in it (the editor keeps the texts) or its value.
+  const bool typed = display.column_gutter_boxes && display.row_gutter_boxes;
+  auto gutter_text = [&](GutterKind kind, int i) {
+    const auto slot = static_cast<std::size_t>(i);
+    const bool column = kind == GutterKind::Column;
+    if (typed) return (column ? *display.column_gutter_boxes : *display.row_gutter_boxes)[slot];
+    return GutterText(column ? t.ColumnGutter[slot] : t.RowGutter[slot]);
+  };
   const int box_width = std::max(kMinGutterBoxWidth, Px(kGutterBoxWidth * z));
+  auto add_box = [&](GutterRef ref, int x, int y, std::string text) {
+    g.gutters.push_back({ref, {x, y, box_width, kBoxHeight}, std::move(text), mark(ref)});
+  };
+  // Column gutters and the right margin above the grid, row gutters and the
+  // bottom margin to its left.
   const int boxes_top = top - kBoxGap - kBoxHeight;
   for (int i = 1; i < g.columns; ++i) {
-    const GutterRef ref{GutterKind::Column, i};
-    const std::string text = display.column_gutter_boxes
-                                 ? (*display.column_gutter_boxes)[static_cast<std::size_t>(i)]
-                                 : GutterText(t.ColumnGutter[static_cast<std::size_t>(i)]);
-    g.gutters.push_back(
-        {ref, {column_x(i) - box_width / 2, boxes_top, box_width, kBoxHeight}, text, mark(ref)});
+    add_box({GutterKind::Column, i}, column_x(i) - box_width / 2, boxes_top,
+            gutter_text(GutterKind::Column, i));
   }
-  g.gutters.push_back({{GutterKind::MarginRight, 0},
-                       {right + kBoxGap, boxes_top, box_width, kBoxHeight},
-                       display.column_gutter_boxes ? display.margin_right_box
-                                                   : MarginText(t.MarginRight),
-                       GutterMark::Normal});
+  add_box({GutterKind::MarginRight, 0}, right + kBoxGap, boxes_top,
+          typed ? display.margin_right_box : MarginText(t.MarginRight));
   const int boxes_left = left - kBoxGap - box_width;
   for (int i = 1; i < g.rows; ++i) {
-    const GutterRef ref{GutterKind::Row, i};
-    const std::string text = display.row_gutter_boxes
-                                 ? (*display.row_gutter_boxes)[static_cast<std::size_t>(i)]
-                                 : GutterText(t.RowGutter[static_cast<std::size_t>(i)]);
-    g.gutters.push_back(
-        {ref, {boxes_left, row_y(i) - kBoxHeight / 2, box_width, kBoxHeight}, text, mark(ref)});
+    add_box({GutterKind::Row, i}, boxes_left, row_y(i) - kBoxHeight / 2,
+            gutter_text(GutterKind::Row, i));
   }
-  g.gutters.push_back({{GutterKind::MarginBottom, 0},
-                       {boxes_left, bottom - kBoxHeight / 2, box_width, kBoxHeight},
-                       display.row_gutter_boxes ? display.margin_bottom_box
-                                                : MarginText(t.MarginBottom),
-                       GutterMark::Normal});
+  add_box({GutterKind::MarginBottom, 0}, boxes_left, bottom - kBoxHeight / 2,
+          typed ? display.margin_bottom_box : MarginText(t.MarginBottom));
 
   const bool narrow = z < kNarrowZoom;
   const int rotate_width = narrow ? kRotateBoxNarrowWidth : kRotateBoxWidth;
