@@ -48,8 +48,14 @@ TEST(CliPpd, ShowsTheShippedPpdsGroupsSwitchesAndSnippets) {
   const auto r = RunCli({"ppd", kShippedPpd});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  testing::ExpectGoldenFile(std::string(FOLVANE_FIXTURES) + "/ppd/folvane-imagesetter.txt",
-                            "File: folvane-imagesetter.ppd" + r.out.substr(r.out.find('\n')));
+  // The file's full name depends on where the tree is checked out: the golden
+  // file names the shipped folder "SHARE".
+  std::string shown = "File: folvane-imagesetter.ppd" + r.out.substr(r.out.find('\n'));
+  const std::string share = FOLVANE_SHARE;
+  for (std::size_t at; (at = shown.find(share)) != std::string::npos;) {
+    shown.replace(at, share.size(), "SHARE");
+  }
+  testing::ExpectGoldenFile(std::string(FOLVANE_FIXTURES) + "/ppd/folvane-imagesetter.txt", shown);
 }
 
 TEST(CliPpd, ChoicesChangeTheSnippetsAndTheSelectionText) {
