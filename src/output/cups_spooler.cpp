@@ -18,6 +18,12 @@ std::string QueueUri(const std::string& queue) {
   return uri;
 }
 
+/// A text attribute's value; "" when the server sent none.
+std::string Text(ipp_attribute_t* attribute) {
+  const char* text = attribute ? ippGetString(attribute, 0, nullptr) : nullptr;
+  return text ? text : "";
+}
+
 http_t* Connect() {
   return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
                       nullptr);
@@ -70,8 +76,7 @@ bool CupsSpooler::PortName(const std::string& queue, std::string& port, std::str
     httpClose(http);
     return false;
   }
-  ipp_attribute_t* uri = ippFindAttribute(response, "device-uri", IPP_TAG_URI);
-  port = uri ? ippGetString(uri, 0, nullptr) : "";
+  port = Text(ippFindAttribute(response, "device-uri", IPP_TAG_URI));
   ippDelete(response);
   httpClose(http);
   return true;
@@ -179,8 +184,8 @@ bool CupsSpooler::Queues(std::vector<QueueInfo>& queues, std::string& error) {
       info = QueueInfo{};
       continue;
     }
-    if (std::string_view(name) == "printer-name") info.Name = ippGetString(a, 0, nullptr);
-    if (std::string_view(name) == "device-uri") info.DeviceUri = ippGetString(a, 0, nullptr);
+    if (std::string_view(name) == "printer-name") info.Name = Text(a);
+    if (std::string_view(name) == "device-uri") info.DeviceUri = Text(a);
   }
   if (!info.Name.empty()) queues.push_back(info);
   ippDelete(response);

@@ -23,14 +23,20 @@ std::string Points(double value) {
   return text;
 }
 
-/// A path Ghostscript cannot take for a switch.
-std::string InputArgument(const std::string& path) {
-  return !path.empty() && path.front() == '-' ? "./" + path : path;
+/// A relative path that Ghostscript would take for something else: a switch
+/// ("-"), a file of arguments ("@"), a pipe ("|") or a device ("%").
+std::string Unmistakable(const std::string& path) {
+  return !path.empty() && std::string_view("-@|%").find(path.front()) != std::string_view::npos
+             ? "./" + path
+             : path;
 }
 
-std::vector<std::string> Command(const std::string& device, const std::optional<SheetSize>& size) {
-  std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
-                                   "-sDEVICE=" + device};
+std::vector<std::string> Command(const std::string& device, const std::optional<SheetSize>& size,
+                                 bool quiet = true) {
+  std::vector<std::string> argv = {"gs"};
+  if (quiet) argv.push_back("-q");
+  for (const char* a : {"-dSAFER", "-dBATCH", "-dNOPAUSE"}) argv.push_back(a);
+  argv.push_back("-sDEVICE=" + device);
   for (std::string& a : SheetArguments(size)) argv.push_back(std::move(a));
   return argv;
 }
@@ -121,7 +127,8 @@ std::vector<std::string> SheetArguments(const std::optional<SheetSize>& size) {
   return argv;
 }
 
-std::string OutputFileArgument(const std::string& path, bool numbered) {
+std::string OutputFileArgument(const std::string& name, bool numbered) {
+  const std::string path = Unmistakable(name);
   std::string out;
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (path[i] == '%') {
@@ -142,10 +149,10 @@ std::string OutputFileArgument(const std::string& path, bool numbered) {
 }
 
 std::vector<std::string> DistillCommand(const std::string& job, const std::string& pdf,
-                                        const std::optional<SheetSize>& size) {
-  std::vector<std::string> argv = Command("pdfwrite", size);
+                                        const std::optional<SheetSize>& size, bool quiet) {
+  std::vector<std::string> argv = Command("pdfwrite", size, quiet);
   argv.push_back("-sOutputFile=" + OutputFileArgument(pdf));
-  argv.push_back(InputArgument(job));
+  argv.push_back(Unmistakable(job));
   return argv;
 }
 
@@ -159,7 +166,7 @@ std::vector<std::string> RenderCommand(const std::string& job, const std::string
     argv.push_back("-dLastPage=" + std::to_string(sheet));
   }
   argv.push_back("-sOutputFile=" + OutputFileArgument(picture, true));
-  argv.push_back(InputArgument(job));
+  argv.push_back(Unmistakable(job));
   return argv;
 }
 
@@ -190,7 +197,7 @@ GhostscriptReport RunInto(ProgramRunner& runner, std::vector<std::string> argv,
 }  // namespace
 
 GhostscriptReport DistilJob(ProgramRunner& runner, const std::string& job,
-                            const std::string& pdf) {
+                            const std::string& pdf, bool all_messages) {
   const std::optional<SheetSize> size = SheetSizeOfJob(job);
   const std::string temporary = TemporaryBeside(pdf);
   if (temporary.empty()) {
@@ -198,7 +205,8 @@ GhostscriptReport DistilJob(ProgramRunner& runner, const std::string& job,
     report.error = pdf + "\n" + SystemErrorText(errno);
     return report;
   }
-  return RunInto(runner, DistillCommand(job, temporary, size), temporary, pdf, size.has_value());
+  return RunInto(runner, DistillCommand(job, temporary, size, !all_messages), temporary, pdf,
+                 size.has_value());
 }
 
 GhostscriptReport RenderJob(ProgramRunner& runner, const std::string& job,

@@ -34,9 +34,10 @@ std::optional<SheetSize> SheetSizeOfJob(const std::string& path);
 /// -dAutoRotatePages=/None. Without a size only the last one.
 std::vector<std::string> SheetArguments(const std::optional<SheetSize>& size);
 
-/// Distils `job` into the PDF `pdf`.
+/// Distils `job` into the PDF `pdf`; `quiet` keeps Ghostscript's own banner and
+/// notes out of what it prints.
 std::vector<std::string> DistillCommand(const std::string& job, const std::string& pdf,
-                                        const std::optional<SheetSize>& size);
+                                        const std::optional<SheetSize>& size, bool quiet = true);
 /// Renders `job` into `picture` with `device` (png16m, pgmraw ...) at `dpi`: the
 /// sheet `sheet` (from 1) alone, or with 0 every sheet (a "%d" in the picture's
 /// name numbers them).
@@ -45,8 +46,9 @@ std::vector<std::string> RenderCommand(const std::string& job, const std::string
                                        const std::string& device = "png16m", int sheet = 0);
 
 /// The text Ghostscript takes for -sOutputFile: a "%" doubled, so a name that
-/// holds one is not read as a page-number format. `numbered` keeps the first
-/// "%d" (or "%03d") as the page number.
+/// holds one is not read as a page-number format, and "./" before a relative name
+/// that would read as a pipe or a device. `numbered` keeps the first "%d" (or
+/// "%03d") as the page number.
 std::string OutputFileArgument(const std::string& path, bool numbered = false);
 
 /// What a Ghostscript step says to the run log beside its result.
@@ -59,8 +61,9 @@ struct GhostscriptReport {
 
 /// Distils `job` into `pdf`: Ghostscript writes a temporary file beside the PDF,
 /// renamed to `pdf` only when it succeeded, so a failure leaves no broken PDF.
+/// `all_messages` asks for Ghostscript's own notes too, not only the job's.
 GhostscriptReport DistilJob(ProgramRunner& runner, const std::string& job,
-                            const std::string& pdf);
+                            const std::string& pdf, bool all_messages = false);
 
 /// Renders sheet `sheet` (from 1) of the job into `picture`, written whole or
 /// not at all as DistilJob writes the PDF.

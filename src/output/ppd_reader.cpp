@@ -288,7 +288,8 @@ class PpdReader::Parser {
       return;
     PpdFeature& feature = r_.features_.back();
     const int choice = saved_[group + 1];
-    const int last = feature.HasList() ? feature.OptionCount - 1 : feature.OptionCount;
+    // The Graphics lists have the default item before the options.
+    const int last = feature.OnGraphicsPage() ? feature.OptionCount : feature.OptionCount - 1;
     if (choice >= 0 && choice <= last) feature.Selected = choice;
   }
 
@@ -322,6 +323,14 @@ void PpdReader::SetCurrentPreset(int preset) {
   if (preset >= 0 && preset < JobSettings::kPresetCount) current_preset_ = preset;
 }
 
+void PpdReader::ResetSwitches() {
+  // Every PPD starts from the switches' defaults; saved choices then restore them.
+  const DeviceSnippets defaults;
+  snippets_.CDbegin = defaults.CDbegin;
+  snippets_.CDend = defaults.CDend;
+  snippets_.Orientation = defaults.Orientation;
+}
+
 void PpdReader::Clear() {
   entries_.clear();
   features_.clear();
@@ -335,6 +344,7 @@ bool PpdReader::LoadPpd(std::string& error) {
   if (!ReadPpdFile(FName, bytes, read_error)) {
     // An empty parse: the snippets built from entries are empty.
     snippets_.Selections = presets_[current_preset_].PpdSelections;
+    ResetSwitches();
     Clear();
     file_name_ = FName;
     std::string ignored;
@@ -348,6 +358,7 @@ bool PpdReader::LoadPpd(std::string& error) {
 bool PpdReader::LoadPpdText(std::string_view bytes, std::string_view file_name,
                             std::string& error) {
   snippets_.Selections = presets_[current_preset_].PpdSelections;
+  ResetSwitches();
   Clear();
   file_name_ = std::string(file_name);
   error.clear();
@@ -718,8 +729,8 @@ bool BindPresetPpd(PpdReader& reader, const JobSettings& settings, const std::st
                    int preset, std::string& label, std::string& error) {
   reader.SetCurrentPreset(preset);
   const DestinationPreset& p = settings.DestinationPresets[static_cast<std::size_t>(reader.CurrentPreset())];
+  if (p.PpdNickName.empty()) return true;
   label = p.PpdNickName;
-  if (label.empty()) return true;
   reader.FName = ResolvePpdPath(install_dir, p.PpdFileName);
   return reader.LoadPpd(error);
 }

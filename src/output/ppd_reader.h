@@ -26,9 +26,9 @@ struct PpdEntry {
 struct PpdFeature {
   std::string Name;    ///< the main keyword, e.g. "Resolution", "Duplex", "JCLTonerSave"
   std::string UiText;  ///< the translation; empty for the Graphics groups and untranslated ones
-  /// The chosen option. Groups with a UiText: the 0-based option. The Graphics
-  /// groups (Resolution, PageSize, InputSlot) and untranslated ones: 0 is the item
-  /// "Folvane Default", k the k-th option.
+  /// The chosen option. The Graphics groups (Resolution, PageSize, InputSlot): 0
+  /// is the item "Folvane Default", k the k-th option. Every other group: the
+  /// 0-based option (an untranslated one has no list and keeps its first).
   int Selected = 0;
   int FirstEntry = -1;       ///< entry index of the group's first option; -1 before one
   int OptionCount = 0;
@@ -37,6 +37,10 @@ struct PpdFeature {
   int Page = -1;             ///< the page its list stands on; -1 for groups without a list
 
   bool HasList() const { return !UiText.empty(); }
+  /// Resolution, PageSize or InputSlot: offered on the Graphics page.
+  bool OnGraphicsPage() const {
+    return Name == "Resolution" || Name == "PageSize" || Name == "InputSlot";
+  }
 };
 
 /// A page of option lists: "Device Features", then one per "*OpenGroup".
@@ -137,6 +141,7 @@ class PpdReader {
  private:
   class Parser;
   void Clear();
+  void ResetSwitches();
   void BuildSnippets(std::string_view file_name, std::string& error);
   void BuildGraphics();
   void RebuildSelections();
@@ -164,9 +169,9 @@ class PpdReader {
 std::string ResolvePpdPath(const std::string& install_dir, const std::string& file_name);
 
 /// Loads the PPD bound to `preset` with its saved choices, as choosing the preset
-/// in job setup does, when the preset records one. `label` becomes the preset's
-/// PPD NickName ("" when it has no PPD, and nothing is loaded). False with `error`
-/// when the PPD it names cannot be read.
+/// in job setup does, when the preset records one; `label` then becomes the
+/// preset's PPD NickName. A preset without a PPD leaves the label and the loaded
+/// PPD as they were. False with `error` when the PPD it names cannot be read.
 bool BindPresetPpd(PpdReader& reader, const JobSettings& settings, const std::string& install_dir,
                    int preset, std::string& label, std::string& error);
 

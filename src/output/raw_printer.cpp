@@ -37,7 +37,10 @@ bool RawPrinter::SetPrinterName(std::string_view name, std::string& error) {
     error = "Can't Set Printer name while printing";
     return false;
   }
-  if (name.size() > kMaxPrinterName) {
+  // Characters, not bytes: a queue name may hold letters beyond ASCII.
+  std::size_t characters = 0;
+  for (const char c : name) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (characters > kMaxPrinterName) {
     error = kPrinterTooLongText + std::to_string(kMaxPrinterName);
     return false;
   }
@@ -159,7 +162,7 @@ std::vector<std::string> RawPrinter::TakeDelivered() {
 
 bool RawPrinter::Distil(std::string& error) {
   const std::string pdf = WithExtension(output_file_, ".pdf");
-  const GhostscriptReport report = DistilJob(runner_, output_file_, pdf);
+  const GhostscriptReport report = DistilJob(runner_, output_file_, pdf, show_distiller_);
   if (!report.sized)
     Log("The job has no %%BoundingBox: the PDF has Ghostscript's default page size");
   if (show_distiller_)

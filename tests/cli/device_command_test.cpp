@@ -1,7 +1,14 @@
 // folvane-cli ppd, printers and impose to printer queues and distillers, against a
 // private CUPS server and real PPD files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +173,61 @@ TEST(CliImposeToPrinter, AFailedRunPrintsNothingAndIsNotCompleted) {
   ASSERT_FALSE(states.empty());
   for (const int state : states) EXPECT_EQ(state, 7);  // canceled
   EXPECT_TRUE(CupsServer::CapturedFiles(folder).empty());
+}
+
+TEST(CliImposeToPrinter, CtrlCCancelsTheQueuesJob) {
+  CupsServer* server = CupsServer::Get();
+  ASSERT_TRUE(server);
+  std::string folder;
+  ASSERT_TRUE(server->AddQueue("stopped", folder));
+  TempDir dir;
+  // A page of many short lines copied line by line keeps the run busy.
+  WriteFile(dir.File("long.ps"), "%!PS-Adobe-3.0\n" + std::string(16 * 1024 * 1024, '\n'));
+  WriteFile(dir.File("long.imp"),
+            "VexoV6.0\r\n% Long 1\r\n  300 100.00 / 0   300 300.00 \\\r\n"
+            "3 100.00 100.00 280.00 80.00  0.00  0.00 000 000.00 10.00 10.00 10.00 10.00 "
+            "\"long.ps\"\r\n");
+  std::vector<std::string> argv = {FOLVANE_CLI, "--install-dir", FOLVANE_SHARE, "impose",
+                                   dir.File("long.imp"), "--opi", "--single", "--printer",
+                                   "stopped"};
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, dir.File("err").c_str(), O_WRONLY | O_CREAT, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Ctrl-C once the queue has the job.
+  for (int i = 0; i < 500 && server->JobStates("stopped").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 130) << ReadFile(dir.File("err"));
+  EXPECT_EQ(ReadFile(dir.File("err")).find("COMPLETED IMPOSITION"), std::string::npos);
+  ASSERT_TRUE(server->WaitForJobsToEnd("stopped"));
+  EXPECT_EQ(server->JobStates("stopped"), std::vector<int>{7});
+  EXPECT_TRUE(CupsServer::CapturedFiles(folder).empty());
+}
+
+TEST(CliImposeToPrinter, AFailedRunToADistillerMakesNoPdf) {
+  CupsServer* server = CupsServer::Get();
+  ASSERT_TRUE(server);
+  std::string ignored;
+  ASSERT_TRUE(server->AddQueue("Failing_Distiller", ignored, "capture:/srv/pdf/*.pdf"));
+  TempDir dir, pdfs;
+  for (const auto& entry : fs::directory_iterator(std::string(FOLVANE_SHARE) + "/samples"))
+    fs::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+  fs::remove(dir.File("page05.eps"));
+  const auto r = RunCli({"--install-dir", FOLVANE_SHARE, "impose", dir.File("book.imp"),
+                         "--printer", "Failing_Distiller", "--pdf", pdfs.path(), "--yes"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  // The job as far as it went stays in its temporary file; no PDF is made.
+  EXPECT_TRUE(FileExists(pdfs.File("book01.tmp")));
+  EXPECT_FALSE(FileExists(pdfs.File("book01.pdf")));
 }
 
 TEST(CliImposeToPrinter, AQueueThatCannotBeReachedGivesThePrinterError) {

@@ -61,6 +61,13 @@ TEST(GhostscriptCommands, GiveTheSheetAFixedUnturnedPage) {
   // Without a size only the turning is switched off.
   EXPECT_EQ(SheetArguments(std::nullopt), std::vector<std::string>{"-dAutoRotatePages=/None"});
   EXPECT_EQ(OutputFileArgument("p%03d-100%.pgm", true), "p%03d-100%%.pgm");
+  // Names Ghostscript would take for a pipe, a device, a switch or a file of arguments.
+  EXPECT_EQ(OutputFileArgument("|lpr"), "./|lpr");
+  EXPECT_EQ(OutputFileArgument("%pipe%x"), "./%%pipe%%x");
+  EXPECT_EQ(DistillCommand("@args", "-o.pdf", std::nullopt).back(), "./@args");
+  EXPECT_EQ(DistillCommand("@args", "-o.pdf", std::nullopt).end()[-2], "-sOutputFile=./-o.pdf");
+  // All of Ghostscript's messages when they are to be shown.
+  EXPECT_EQ(DistillCommand("a", "b", std::nullopt, false)[1], "-dSAFER");
   EXPECT_EQ(OutputFileArgument("p%d.pgm"), "p%%d.pgm");
 }
 

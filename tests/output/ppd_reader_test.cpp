@@ -364,6 +364,94 @@ TEST(PpdReader, ChoosingByNameTakesKeywordsTextsAndTheSwitches) {
   EXPECT_EQ(error, "the PPD has no option group \"Staple\"; it has: Resolution Duplex ColorModel");
 }
 
+TEST(PpdReader, UntranslatedGroupsCountTheirOptionsFromZero) {
+  const std::string text = Ppd({
+      "*NickName: \"Plain\"",
+      "*JCLBegin: \"<1B>%-12345X\"",
+      "*JCLOpenUI *JCLTray: PickOne",
+      "*JCLTray Upper: \"@PJL TRAY=1<0A>\"",
+      "*JCLTray Lower: \"@PJL TRAY=2<0A>\"",
+      "*JCLCloseUI: *JCLTray",
+  });
+  const struct {
+    const char* saved;
+    const char* jcl;
+  } cases[] = {
+      {"", "\x1b%-12345X@PJL TRAY=1\n"},           // the first option
+      {"1,1,0,1,0", "\x1b%-12345X@PJL TRAY=2\n"},  // the second, saved
+      {"1,2,0,1,0", "\x1b%-12345X@PJL TRAY=1\n"},  // no third: not taken
+  };
+  for (const auto& c : cases) {
+    Reader r;
+    r.settings.DestinationPresets[12].PpdNickName = "Plain";
+    r.settings.DestinationPresets[12].PpdSelections = c.saved;
+    ASSERT_TRUE(r.Load(text));
+    EXPECT_EQ(r.reader.Snippets().JclBegin, c.jcl) << c.saved;
+    EXPECT_FALSE(r.reader.Features()[0].HasList());
+  }
+}
+
+TEST(PpdReader, EveryLoadStartsFromTheSwitchesDefaults) {
+  Reader r;
+  r.settings.DestinationPresets[12].PpdNickName = "Test Setter";
+  r.settings.DestinationPresets[12].PpdSelections = "3,0,0,1,1,0,1";
+  ASSERT_TRUE(r.Load(kResolutionAndDuplex));
+  EXPECT_TRUE(r.reader.Snippets().CDbegin);
+  EXPECT_FALSE(r.reader.Snippets().CDend);
+  EXPECT_EQ(r.reader.Snippets().Orientation, 1);
+  // Another model's PPD for the preset: its own defaults, switches too.
+  std::string other = kResolutionAndDuplex;
+  other.replace(other.find("Test Setter"), 11, "Other Model");
+  ASSERT_TRUE(r.Load(other));
+  EXPECT_FALSE(r.reader.Snippets().CDbegin);
+  EXPECT_TRUE(r.reader.Snippets().CDend);
+  EXPECT_EQ(r.reader.Snippets().Orientation, 0);
+}
+
+TEST(PpdReader, ThePaperSizeLabelFallsBackToThePositionAndOtherwiseStays) {
+  // Dimensions named differently from the page sizes: the k-th stands for the k-th.
+  Reader r;
+  ASSERT_TRUE(r.Load(Ppd({
+      "*OpenUI *PageSize: PickOne",
+      "*PageSize Small/Small: \"s\"",
+      "*PageSize Large/Large: \"l\"",
+      "*CloseUI: *PageSize",
+      "*PaperDimension S/S: \"100 200\"",
+      "*PaperDimension L/L: \"300 400\"",
+  })));
+  EXPECT_EQ(r.reader.PaperSizeLabel(), "");  // no default size named: left as it was
+  r.reader.ChooseGraphics(PpdGraphicsGroup::PageSize, 2);
+  EXPECT_EQ(r.reader.PaperSizeLabel(), "105.83 X 141.11 MMs");
+  // A PPD without dimensions leaves the label as it was.
+  ASSERT_TRUE(r.Load(Ppd({"*OpenUI *PageSize: PickOne", "*PageSize A4/A4: \"a4\"",
+                          "*CloseUI: *PageSize"})));
+  r.reader.ChooseGraphics(PpdGraphicsGroup::PageSize, 1);
+  EXPECT_EQ(r.reader.PaperSizeLabel(), "105.83 X 141.11 MMs");
+}
+
+TEST(PpdReader, ACutLineEndsItsQuotedValueWhereTheQuoteWas) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string value;  // of the entry *Long
+  } cases[] = {
+      // A quote only in the part cut off still ends the value.
+      {"quote_cut_off", "*Long: \"" + std::string(12000, 'x') + "\"\n*After: \"a\"\n",
+       std::string(9999 - 8, 'x')},
+      // A long line inside a value that goes on over several lines.
+      {"continued", "*Long: \"first\n" + std::string(12000, 'y') + "\n last\"\n*After: \"a\"\n",
+       "first\r\n" + std::string(9999, 'y') + "\r\n last"},
+  };
+  for (const auto& c : cases) {
+    Reader r;
+    ASSERT_TRUE(r.Load(c.text)) << c.name << ": " << r.error;
+    ASSERT_EQ(r.reader.Entries().size(), 2u) << c.name;
+    EXPECT_EQ(r.reader.Entries()[0].Value, c.value) << c.name;
+    EXPECT_EQ(r.reader.Entries()[1].Value, "a") << c.name;
+    EXPECT_EQ(r.reader.Warnings().size(), 1u) << c.name;
+  }
+}
+
 // --- Failures and hostile files ------------------------------------------------------
 
 TEST(PpdReader, AFileThatCannotBeOpenedLeavesAnEmptyParseAndKeepsTheNickName) {

@@ -87,6 +87,10 @@ TEST(RawPrinter, RefusesWhatItsStateDoesNotAllow) {
   EXPECT_EQ(error, "Can't perform BeginDoc. Reason: No Printer name specified!");
 
   EXPECT_TRUE(s.printer.SetPrinterName(std::string(260, 'p'), error));
+  std::string letters;  // 260 characters of two bytes each
+  for (int i = 0; i < 260; ++i) letters += "\xc3\xa9";
+  EXPECT_TRUE(s.printer.SetPrinterName(letters, error));
+  EXPECT_FALSE(s.printer.SetPrinterName(letters + "e", error));
   EXPECT_FALSE(s.printer.SetPrinterName(std::string(261, 'p'), error));
   EXPECT_EQ(error, "Printer name is too long! Max length: 260");
 
